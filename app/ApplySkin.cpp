@@ -1,0 +1,5 @@
+#include "app/ApplySkin.h"
+
+void ApplySkin(QWidget&, const QString&)
+{
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "export/ExportForm.h"
+#include "platform/ApplicationObject.h"
+#include "platform/CommonDialog.h"
+#include "platform/Services.h"
+#include "platform/WindowPointer.h"
+#include "search/SearchForm.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class PushButton;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class ScriptureStore;
+
+// The main window: its controls (object names are the designer names), its event procedures and the
+// window's part of start-up and shutdown. The search and export procedures run through the
+// SearchForm and ExportForm views of it.
+class Form1 : public QWidget, public SearchForm, public ExportForm {
+    Q_OBJECT
+public:
+    Form1(Platform& platform, ApplicationObject& application);
+    ~Form1() override;
+
+    // Start-up, raised once before the window is first shown. When it ends the program (no database
+    // file), programEnded() is true afterwards and the window must not be shown.
+    void Form_Load();
+    // Shutdown: closes and releases the connection, lets events run twice and ends the program.
+    void Form_QueryUnload();
+
+    void PushButton1_Click();
+    void PushButton9_Click();
+    void PushButton2_Click();
+    void PushButton18_Click();
+    void PushButton12_Click();
+
+    // Pointer feedback: over a push button, and over the background or a frame.
+    void PushButtonHover();
+    void BackgroundMouseMove();
+
+    // Centres the window on its screen.
+    void centreOnScreen();
+
+    int mousePointer() const { return m_pointer.value(); }
+    WindowPointer& pointer() { return m_pointer; }
+
+    // TrapEnvironment, SearchForm, ExportForm
+    MessageBoxService& messages() override { return m_platform.messages; }
+    bool programEnded() const override { return m_platform.program.ended(); }
+    QString searchText() const override;
+    void setSearchText(const QString& text) override;
+    void focusSearchText() override;
+    bool entireBibleSelected() const override;
+    bool withinBookSelected() const override;
+    QString bookSelectorText() const override;
+    void setResultsText(const QString& text) override;
+    QString resultsText() const override { return m_resultsText; }
+    void setMousePointer(int value) override { m_pointer.setValue(value); }
+    ScriptureStore& store() override;
+    EventPump& events() override { return m_platform.events; }
+    CommonDialog& commonDialog() override { return m_commonDialog1; }
+    ClipboardService& clipboard() override { return m_platform.clipboard; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void wireEvents();
+    void FillBookList();
+    void SetApplicationTitle();
+    void VisitHomePage();
+
+    Platform& m_platform;
+    ApplicationObject& m_application;
+    WindowPointer m_pointer;
+    CommonDialog m_commonDialog1;
+    std::unique_ptr<ScriptureStore> m_scriptureStore;
+    QString m_resultsText;
+
+    QGroupBox* m_frame2 = nullptr;
+    QLineEdit* m_text2 = nullptr;
+    QGroupBox* m_frame1 = nullptr;
+    QRadioButton* m_option1 = nullptr;
+    QRadioButton* m_option2 = nullptr;
+    QComboBox* m_cboBookTitle = nullptr;
+    PushButton* m_pushButton1 = nullptr;
+    QPlainTextEdit* m_text1 = nullptr;
+    PushButton* m_pushButton2 = nullptr;
+    PushButton* m_pushButton18 = nullptr;
+    PushButton* m_pushButton9 = nullptr;
+    PushButton* m_pushButton12 = nullptr;
+};

@@ -1,0 +1,160 @@
+#include "app/Form1.h"
+
+#include "app/AppIcon.h"
+#include "app/ApplicationTitle.h"
+#include "app/ApplySkin.h"
+#include "common/AppPaths.h"
+#include "common/ErrorReport.h"
+#include "common/Failure.h"
+#include "common/Procedure.h"
+#include "export/ExportProcedures.h"
+#include "platform/CursorFile.h"
+#include "platform/FileProbe.h"
+#include "search/SearchProcedures.h"
+#include "store/ConnectionText.h"
+#include "store/RecordSet.h"
+#include "store/ScriptureStore.h"
+
+#include <Settings.h>
+
+#include <QComboBox>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+QString supportEmail()
+{
+    return QString::fromUtf8(Settings::supportEmailAddress);
+}
+
+} // namespace
+
+void Form1::Form_Load()
+{
+    const QString folder = m_application.folder();
+    Procedure procedure(*this, ErrorReport::locationOf("Form_Load"), supportEmail());
+    procedure
+        .test(100, [&] { return !FileProbe::isOrdinaryFile(AppPaths::databaseFile(folder)); }, Target::next(),
+              Target::line(106), Target::next())
+        .step(102,
+              [&] {
+                  m_platform.messages.show(AppPaths::databaseFile(folder) + QStringLiteral(" not found."),
+                                           MessageStyle::okOnly, std::nullopt);
+              })
+        .step(104, [&] { m_platform.program.endProgram(); }, Target::end())
+        .step(106, [&] { ApplySkin(*this, folder); })
+        .step(108, [&] { m_scriptureStore = std::make_unique<ScriptureStore>(); })
+        .step(110, [&] { store().Open(ConnectionText::forFolder(folder)); })
+        .step(114, [&] { setWindowTitle(QString::fromUtf8(Settings::productName)); })
+        .step(114, [&] { setWindowIcon(AppIcon::load()); })
+        .step(114, [&] { SetApplicationTitle(); })
+        .test(116, [&] { return FileProbe::hasModificationTime(AppPaths::handCursorFile(folder)); }, Target::next(),
+              Target::line(120), Target::next())
+        .step(118, [&] { m_pointer.setCustomImage(CursorFile::load(AppPaths::handCursorFile(folder))); })
+        .step(120, [&] { VisitHomePage(); })
+        .step(138, [&] { FillBookList(); }, Target::end());
+    procedure.run();
+}
+
+void Form1::Form_QueryUnload()
+{
+    if (programEnded())
+        return;
+    Procedure procedure(*this, ErrorReport::locationOf("Form_QueryUnload"), supportEmail());
+    procedure.test(100, [&] { return store().State() != 0; }, Target::next(), Target::line(102), Target::next())
+        .step(100, [&] { store().Close(); })
+        .step(102, [&] { m_scriptureStore.reset(); })
+        .step(104, [&] { m_platform.events.processEvents(); })
+        .step(106, [&] { m_platform.events.processEvents(); })
+        .step(108, [&] { m_platform.program.endProgram(); }, Target::end());
+    procedure.run();
+}
+
+void Form1::SetApplicationTitle()
+{
+    m_application.setTitle(applicationTitleFrom(QString::fromUtf8(Settings::productName)));
+}
+
+void Form1::VisitHomePage()
+{
+    constexpr int trigger = 7;
+    m_platform.random.seed(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
+    const double r = m_platform.random.next();
+    const int n = static_cast<int>(std::floor(r * 100)) + 1;
+    if (n == trigger)
+        m_platform.browser.openAddress(QString::fromUtf8(Settings::homePageAddress));
+}
+
+void Form1::FillBookList()
+{
+    RecordSet result;
+    m_pointer.setValue(WindowPointer::hourglass);
+    try {
+        result.Open(Statement::bookTitleList(), store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+        m_cboBookTitle->clear();
+        while (!result.Eof()) {
+            m_cboBookTitle->addItem(result.Fields(0).Value().toText());
+            result.MoveNext();
+        }
+        if (result.State() != 0)
+            result.Close();
+        if (m_cboBookTitle->count() == 0)
+            throw Failure(QStringLiteral("Invalid property value"));
+        m_cboBookTitle->setCurrentIndex(0);
+    } catch (...) {
+        m_pointer.setValue(WindowPointer::defaultPointer);
+        throw;
+    }
+    m_pointer.setValue(WindowPointer::defaultPointer);
+}
+
+void Form1::PushButton1_Click()
+{
+    if (!programEnded())
+        SearchProcedures::startSearching(*this);
+}
+
+void Form1::PushButton9_Click()
+{
+    if (!programEnded())
+        SearchProcedures::clearSearch(*this);
+}
+
+void Form1::PushButton2_Click()
+{
+    if (!programEnded())
+        ExportProcedures::saveResultsAsTextFile(*this);
+}
+
+void Form1::PushButton18_Click()
+{
+    if (!programEnded())
+        ExportProcedures::copyResultsToClipboard(*this);
+}
+
+void Form1::PushButton12_Click()
+{
+    if (programEnded())
+        return;
+    Procedure procedure(*this, ErrorReport::locationOf("PushButton12_Click"), supportEmail());
+    procedure.step(100, [&] {
+        m_platform.messages.show(QStringLiteral("Questions? Please contact Team Kelvarant at ") +
+                                     QString::fromUtf8(Settings::contactPageAddress),
+                                 MessageStyle::okOnly, std::nullopt);
+    });
+    procedure.run();
+}
+
+void Form1::PushButtonHover()
+{
+    if (!programEnded() && m_pointer.value() != WindowPointer::hourglass)
+        m_pointer.setValue(WindowPointer::custom);
+}
+
+void Form1::BackgroundMouseMove()
+{
+    if (!programEnded() && m_pointer.value() != WindowPointer::hourglass)
+        m_pointer.setValue(WindowPointer::defaultPointer);
+}

@@ -1,0 +1,33 @@
+#include "app/Form1.h"
+#include "platform/QtServices.h"
+
+#include <Settings.h>
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    ApplicationObject applicationObject(QCoreApplication::applicationDirPath(), QString::fromUtf8(Settings::productName));
+
+    QtMessageBox messages(applicationObject);
+    QtEventPump events;
+    QtProgramControl program;
+    StdRandomSource random;
+    QtBrowser browser;
+    QtClipboard clipboard;
+    QtFileDialog fileDialog;
+    Platform platform{messages, events, program, random, browser, clipboard, fileDialog};
+
+    Form1 form(platform, applicationObject);
+    messages.setParentWindow(&form);
+    fileDialog.setParentWindow(&form);
+
+    form.Form_Load();
+    if (program.ended())
+        return 0;
+    form.show();
+    form.centreOnScreen();
+    const int code = QApplication::exec();
+    return code;
+}

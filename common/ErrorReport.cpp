@@ -1,0 +1,21 @@
+#include "common/ErrorReport.h"
+
+namespace ErrorReport {
+
+QString title()
+{
+    return QStringLiteral("Application Error");
+}
+
+QString text(const QString& description, const QString& location, int line, const QString& supportEmail)
+{
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(line) +
+           QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ") + supportEmail;
+}
+
+QString locationOf(const char* procedureName)
+{
+    return QStringLiteral("in Tessaryn2021/08/31.Form1.") + QLatin1String(procedureName) + QLatin1Char(' ');
+}
+
+} // namespace ErrorReport

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "common/MessageBoxService.h"
+
+// What a trapped procedure needs around it: a place to show its report, and a way to learn that the
+// program has been ended (by a statement of its own or by an event handled inside it), so that it
+// stops at once instead of running its remaining statements.
+class TrapEnvironment {
+public:
+    virtual ~TrapEnvironment() = default;
+    virtual MessageBoxService& messages() = 0;
+    virtual bool programEnded() const = 0;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// File-system questions the program asks; none of them throws.
+namespace FileProbe {
+
+// A directory look-up that matches ordinary files only: folders, hidden files (a name starting with
+// '.', or the hidden attribute on Windows) and anything but a regular file do not count.
+bool isOrdinaryFile(const QString& path);
+
+// True when the file system can give the path's last-modification time.
+bool hasModificationTime(const QString& path);
+
+} // namespace FileProbe

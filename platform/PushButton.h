@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QPushButton>
+
+// The push button of the window: a QPushButton that reports every mouse move over it, so that a hover
+// procedure can run on each move, as the background and frame handlers do for their areas.
+class PushButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit PushButton(const QString& caption, QWidget* parent = nullptr);
+
+signals:
+    void mouseMoved();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,91 @@
+#include "platform/QtServices.h"
+
+#include "common/Failure.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
+
+void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(title.value_or(m_application.title()));
+    // A bare CR, or CR LF, is one line break.
+    QString text = prompt;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+    box.setIcon((style & 48) == 48 ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+void QtEventPump::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void QtProgramControl::endProgram()
+{
+    m_ended = true;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->hide();
+    QCoreApplication::exit(0);
+}
+
+void StdRandomSource::seed(double secondsSinceMidnight)
+{
+    const double scaled = secondsSinceMidnight * 1000.0;
+    m_engine.seed(static_cast<std::uint64_t>(scaled));
+}
+
+double StdRandomSource::next()
+{
+    return std::uniform_real_distribution<double>(0.0, 1.0)(m_engine);
+}
+
+void QtBrowser::openAddress(const QString& address)
+{
+#ifdef Q_OS_WIN
+    if (!QProcess::startDetached(QStringLiteral("explorer"), {address}))
+        throw Failure(QStringLiteral("The web browser could not be started."));
+#else
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        throw Failure(QStringLiteral("The web browser could not be started."));
+#endif
+}
+
+void QtClipboard::clear()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        throw Failure(QStringLiteral("The clipboard is not available."));
+    clipboard->clear(QClipboard::Clipboard);
+}
+
+void QtClipboard::setText(const QString& text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        throw Failure(QStringLiteral("The clipboard is not available."));
+    clipboard->setText(text, QClipboard::Clipboard);
+}
+
+QString QtFileDialog::getSaveFileName(const QString& title, const QStringList& filters, const QString& selectedFilter)
+{
+    QFileDialog dialog(m_parent, title);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(selectedFilter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/ApplicationObject.h"
+#include "platform/Services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <random>
+
+// Qt implementations of the platform services.
+
+class QtMessageBox : public MessageBoxService {
+public:
+    explicit QtMessageBox(const ApplicationObject& application) : m_application(application) {}
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+    void show(const QString& prompt, int style, const std::optional<QString>& title) override;
+
+private:
+    const ApplicationObject& m_application;
+    QPointer<QWidget> m_parent;
+};
+
+class QtEventPump : public EventPump {
+public:
+    void processEvents() override;
+};
+
+// Ends the program: closes every top-level window and leaves the event loop. A nested event pass
+// returns to its caller, which sees ended() and stops; main() then returns.
+class QtProgramControl : public ProgramControl {
+public:
+    void endProgram() override;
+    bool ended() const override { return m_ended; }
+
+private:
+    bool m_ended = false;
+};
+
+class StdRandomSource : public RandomSource {
+public:
+    void seed(double secondsSinceMidnight) override;
+    double next() override;
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// "explorer" with the address on Windows; the desktop's URL handler (xdg-open) elsewhere.
+class QtBrowser : public BrowserService {
+public:
+    void openAddress(const QString& address) override;
+};
+
+class QtClipboard : public ClipboardService {
+public:
+    void clear() override;
+    void setText(const QString& text) override;
+};
+
+// Qt's own (non-native) dialog: no overwrite prompt, no default suffix.
+class QtFileDialog : public FileDialogService {
+public:
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+    QString getSaveFileName(const QString& title, const QStringList& filters, const QString& selectedFilter) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

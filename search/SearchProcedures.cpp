@@ -1,0 +1,99 @@
+#include "search/SearchProcedures.h"
+
+#include "common/ErrorReport.h"
+#include "common/Procedure.h"
+#include "platform/Services.h"
+#include "search/ResultLine.h"
+#include "search/SearchForm.h"
+#include "store/RecordSet.h"
+#include "store/ScriptureStore.h"
+
+#include <Settings.h>
+
+#include <memory>
+
+namespace SearchProcedures {
+
+namespace {
+
+constexpr int hourglass = 11;
+constexpr int defaultPointer = 0;
+
+// Only spaces count as blank, as the emptiness test has always treated them.
+bool blankAfterTrimmingSpaces(const QString& text)
+{
+    for (QChar c : text) {
+        if (c != QLatin1Char(' '))
+            return false;
+    }
+    return true;
+}
+
+// Typical verse line length in the KJV, used to reserve the collected text once.
+constexpr qsizetype reservePerRow = 160;
+
+} // namespace
+
+void startSearching(SearchForm& form)
+{
+    std::unique_ptr<RecordSet> result;
+    QByteArray collected;
+    const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
+
+    Procedure procedure(form, ErrorReport::locationOf("PushButton1_Click"), supportEmail);
+    procedure
+        .step(100, [&] { result = std::make_unique<RecordSet>(); })
+        .test(102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, Target::line(132), Target::next(),
+              Target::next())
+        .step(104, [&] { form.setMousePointer(hourglass); })
+        .test(106, [&] { return form.entireBibleSelected(); }, Target::next(), Target::line(110), Target::next())
+        .step(108,
+              [&] {
+                  const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
+                  result->Open(Statement::versesMatching(pattern), form.store(), RecordSet::adOpenStatic,
+                               RecordSet::adLockReadOnly);
+              },
+              Target::line(114))
+        .test(110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
+        .step(112,
+              [&] {
+                  const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
+                  result->Open(Statement::versesInBook(form.bookSelectorText(), pattern), form.store(),
+                               RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+              })
+        .step(114, [&] { collected = QByteArray(); })
+        // A result that never opened ends the walk at once, without a report of its own; a test or move
+        // that fails ends it after that one report, so no statement can fail once per row without end.
+        .test(116, [&] { return result && result->State() != 0 && !result->Eof(); }, Target::next(),
+              Target::line(124), Target::line(124))
+        .step(118, [&] { form.events().processEvents(); })
+        .step(120,
+              [&] {
+                  if (collected.isEmpty())
+                      collected.reserve(reservePerRow * 1024);
+                  ResultLine::append(collected, result->Fields("BookTitle").Value(), result->Fields("Chapter").Value(),
+                                     result->Fields("Verse").Value(), result->Fields("TextData").Value());
+              })
+        .step(122, [&] { result->MoveNext(); }, Target::line(116))
+        .test(124, [&] { return result->State() != 0; }, Target::next(), Target::line(126), Target::next())
+        .step(124, [&] { result->Close(); })
+        .step(126, [&] { form.setResultsText(QString::fromUtf8(collected)); })
+        .step(128, [&] { form.setMousePointer(defaultPointer); })
+        .step(130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },
+              Target::end())
+        .step(132, [&] {
+            form.messages().show(QStringLiteral("Enter word to search."), MessageStyle::okOnly, std::nullopt);
+        })
+        .step(134, [&] { form.focusSearchText(); }, Target::end());
+    procedure.run();
+}
+
+void clearSearch(SearchForm& form)
+{
+    Procedure procedure(form, ErrorReport::locationOf("PushButton9_Click"),
+                        QString::fromUtf8(Settings::supportEmailAddress));
+    procedure.step(100, [&] { form.setResultsText(QString()); }).step(102, [&] { form.setSearchText(QString()); });
+    procedure.run();
+}
+
+} // namespace SearchProcedures

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The LIKE comparison the program relies on: `%` matches any run of characters (none included), `_`
+// exactly one character (a Unicode code point, not a byte), every other character itself, letters
+// without regard to case for all of Unicode. Brackets and every other character are ordinary. The
+// pattern covers the whole value. Texts are UTF-8.
+class LikePattern {
+public:
+    explicit LikePattern(std::string_view utf8Pattern);
+
+    bool matches(std::string_view utf8Value) const;
+
+private:
+    bool matchesAscii(std::string_view value) const;
+
+    bool m_asciiPattern;
+    bool m_containsForm; // "%literal%" with no other wildcard
+    std::string m_asciiFolded;
+    std::string m_literal;
+    std::vector<char32_t> m_folded;
+};

@@ -1,0 +1,11 @@
+#pragma once
+
+struct sqlite3;
+
+// Registers on a connection the program's matching rules: like(pattern, value) in place of SQLite's
+// own LIKE (which folds ASCII letters only), and the collation UNICODE_NOCASE for title equality.
+// Both follow LikePattern / UnicodeText: null never matches. Returns an SQLite result code.
+namespace SqliteMatching {
+inline constexpr const char* titleCollation = "UNICODE_NOCASE";
+int registerOn(sqlite3* db);
+} // namespace SqliteMatching

@@ -1,0 +1,176 @@
+#include "common/ErrorReport.h"
+#include "common/Failure.h"
+#include "common/Procedure.h"
+#include "support/FakePlatform.h"
+
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+class Environment : public TrapEnvironment {
+public:
+    MessageBoxService& messages() override { return box; }
+    bool programEnded() const override { return ended; }
+    RecordingMessageBox box;
+    bool ended = false;
+};
+
+const QString location = ErrorReport::locationOf("PushButton2_Click");
+
+[[noreturn]] void fail(const char* description)
+{
+    throw Failure(QString::fromUtf8(description));
+}
+
+// A private procedure without a trap of its own: its failure ends it at once.
+void privateProcedure(QStringList& trace)
+{
+    trace << "private start";
+    fail("inner");
+}
+
+} // namespace
+
+class TestErrorTrap : public QObject {
+    Q_OBJECT
+private slots:
+    void reportTextIsExact_data();
+    void reportTextIsExact();
+    void reportIsAWarningBoxTitledApplicationError();
+    void successors_data();
+    void successors();
+    void failureInsidePrivateProcedureNamesTheCallingLine();
+    void unknownExceptionsAreCaughtToo();
+    void stopsAtOnceWhenTheProgramHasEnded();
+};
+
+void TestErrorTrap::reportTextIsExact_data()
+{
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("save at 120") << QStringLiteral("Permission denied") << 120
+                                 << QByteArray("Permission denied\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at "
+                                               "line 120\r\rPlease email screenshot of this message to ");
+    QTest::newRow("empty description") << QString() << 100
+                                       << QByteArray("\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line "
+                                                     "100\r\rPlease email screenshot of this message to ");
+    QTest::newRow("description with line breaks")
+        << QStringLiteral("first\r\nsecond") << 122
+        << QByteArray("first\r\nsecond\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line 122\r\rPlease "
+                      "email screenshot of this message to ");
+}
+
+void TestErrorTrap::reportTextIsExact()
+{
+    QFETCH(QString, description);
+    QFETCH(int, line);
+    QFETCH(QByteArray, expected);
+    const QString text = ErrorReport::text(description, location, line, QStringLiteral("help@example.com"));
+    QCOMPARE(text.toUtf8(), expected + "help@example.com");
+}
+
+void TestErrorTrap::reportIsAWarningBoxTitledApplicationError()
+{
+    Environment environment;
+    Procedure procedure(environment, location, QStringLiteral("help@example.com"));
+    procedure.step(106, [] { fail("boom"); });
+    procedure.run();
+    QCOMPARE(environment.box.shown.size(), std::size_t(1));
+    QCOMPARE(environment.box.shown[0].style, 48);
+    QCOMPARE(environment.box.shown[0].title, std::optional<QString>(QStringLiteral("Application Error")));
+    QCOMPARE(environment.box.shown[0].prompt,
+             ErrorReport::text(QStringLiteral("boom"), location, 106, QStringLiteral("help@example.com")));
+}
+
+// Each row is a small procedure in which some statements fail; the trace shows what ran, the reports
+// which lines were named, in order.
+void TestErrorTrap::successors_data()
+{
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<QString>("failing");  // which statement names fail, comma separated
+    QTest::addColumn<QString>("expected"); // trace of what ran
+    QTest::addColumn<QString>("reported"); // reported line numbers
+    QTest::newRow("no failure, test holds") << true << "" << "test,guarded,after,last" << "";
+    QTest::newRow("test false skips what it guards") << false << "" << "test,after,last" << "";
+    QTest::newRow("ordinary statement goes on") << true << "after" << "test,guarded,after,last" << "104";
+    QTest::newRow("failed test runs what it guards") << false << "test" << "test,guarded,after,last" << "100";
+    QTest::newRow("two failures, two reports in order") << true << "test,guarded" << "test,guarded,after,last"
+                                                        << "100,100";
+    QTest::newRow("last statement ends") << true << "last" << "test,guarded,after,last" << "106";
+}
+
+void TestErrorTrap::successors()
+{
+    QFETCH(bool, ready);
+    QFETCH(QString, failing);
+    QFETCH(QString, expected);
+    QFETCH(QString, reported);
+    const QStringList failures = failing.split(',', Qt::SkipEmptyParts);
+    QStringList trace;
+    auto statement = [&](const char* name) {
+        return [&, name] {
+            trace << QString::fromLatin1(name);
+            if (failures.contains(QLatin1String(name)))
+                fail(name);
+        };
+    };
+    Environment environment;
+    Procedure procedure(environment, location, QString());
+    // 100: If ready Then guarded  (the test and what it guards share the line); 104 after; 106 last.
+    procedure
+        .test(100, [&] { statement("test")(); return ready; }, Target::next(), Target::line(104), Target::next())
+        .step(100, statement("guarded"))
+        .step(104, statement("after"))
+        .step(106, statement("last"));
+    procedure.run();
+    QCOMPARE(trace.join(','), expected);
+    QStringList lines;
+    for (const ShownMessage& message : environment.box.shown)
+        lines << message.prompt.section(QStringLiteral("at line "), 1).section('\r', 0, 0);
+    QCOMPARE(lines.join(','), reported);
+}
+
+void TestErrorTrap::failureInsidePrivateProcedureNamesTheCallingLine()
+{
+    Environment environment;
+    QStringList trace;
+    Procedure procedure(environment, location, QString());
+    int loops = 0;
+    // 100 while loops < 2: 102 body calls the private procedure; 104 back to the test. 106 after the loop.
+    procedure.test(100, [&] { return loops < 2; }, Target::next(), Target::line(106), Target::next())
+        .step(102, [&] { ++loops, privateProcedure(trace), trace << "private end"; })
+        .step(104, [&] { trace << "loop end"; }, Target::line(100))
+        .step(106, [&] { trace << "after loop"; });
+    procedure.run();
+    QCOMPARE(trace, QStringList({"private start", "loop end", "private start", "loop end", "after loop"}));
+    QCOMPARE(environment.box.shown.size(), std::size_t(2));
+    QVERIFY(environment.box.shown[0].prompt.startsWith("inner\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line 102\r\r"));
+}
+
+void TestErrorTrap::unknownExceptionsAreCaughtToo()
+{
+    Environment environment;
+    Procedure procedure(environment, location, QString());
+    procedure.step(100, [] { throw std::runtime_error("disk on fire"); }).step(102, [] { throw 42; });
+    procedure.run();
+    QCOMPARE(environment.box.shown.size(), std::size_t(2));
+    QVERIFY(environment.box.shown[0].prompt.startsWith("disk on fire\r\n"));
+    QVERIFY(environment.box.shown[1].prompt.contains("at line 102"));
+}
+
+void TestErrorTrap::stopsAtOnceWhenTheProgramHasEnded()
+{
+    Environment environment;
+    QStringList trace;
+    Procedure procedure(environment, location, QString());
+    procedure.step(100, [&] { trace << "100"; environment.ended = true; })
+        .step(102, [&] { trace << "102"; });
+    procedure.run();
+    QCOMPARE(trace, QStringList({"100"}));
+}
+
+QTEST_GUILESS_MAIN(TestErrorTrap)
+#include "tst_errortrap.moc"
