@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+// The output file of an import, written under a temporary name in the target folder
+// and renamed to its real name only by commit().
+//
+// prepare() checks the target and creates the empty temporary file (mode 0600 until
+// commit). Unless the file is committed, the destructor (and discard()) removes the
+// temporary file, so a failed run leaves nothing behind. The temporary name is also
+// registered with InterruptGuard, which removes it if the process is killed by a
+// second signal. Without overwrite, commit() refuses to replace a file that appeared
+// at the target in the meantime.
+class AtomicOutputFile {
+public:
+    enum class Status { Ready, OutputExists, FolderNotWritable, Failed };
+
+    AtomicOutputFile() = default;
+    ~AtomicOutputFile();
+    AtomicOutputFile(const AtomicOutputFile&) = delete;
+    AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
+
+    // target may name a folder, meaning <folder>/bible.mdb.
+    Status prepare(const std::string& target, bool overwrite);
+    bool commit();
+    void discard();
+
+    const std::string& targetPath() const { return m_targetPath; }
+    const std::string& temporaryPath() const { return m_temporaryPath; }
+    const std::string& error() const { return m_error; }
+
+    static constexpr const char* defaultFileName = "bible.mdb";
+
+private:
+    bool moveIntoPlace() const;
+
+    std::string m_targetPath;
+    std::string m_temporaryPath;
+    std::string m_error;
+    bool m_overwrite = false;
+};

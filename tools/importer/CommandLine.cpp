@@ -1,0 +1,127 @@
+#include "CommandLine.h"
+
+CommandLine::CommandLine(const std::vector<std::string>& arguments)
+{
+    parse(arguments);
+}
+
+void CommandLine::parse(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> positional;
+    bool onlyPositional = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string arg = arguments[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (!onlyPositional && arg.starts_with("--")) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.resize(eq);
+                hasInlineValue = true;
+            }
+        }
+        auto takeValue = [&](std::string& target) {
+            if (hasInlineValue) {
+                target = value;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) {
+                m_error = "option " + arg + " needs a value";
+                return false;
+            }
+            target = arguments[++i];
+            return true;
+        };
+        const bool takesValue = arg == "--sword-path" || arg == "--locale";
+        if (hasInlineValue && !takesValue) {
+            m_error = "option " + arg + " takes no value";
+            return;
+        }
+
+        if (onlyPositional || arg == "-" || !arg.starts_with("-")) {
+            positional.push_back(arg);
+        } else if (arg == "--") {
+            onlyPositional = true;
+        } else if (arg == "-h" || arg == "--help") {
+            m_options.action = ImportOptions::Action::Help;
+        } else if (arg == "--version") {
+            m_options.action = ImportOptions::Action::Version;
+        } else if (arg == "-l" || arg == "--list") {
+            if (m_options.action == ImportOptions::Action::Import)
+                m_options.action = ImportOptions::Action::List;
+        } else if (arg == "-f" || arg == "--force") {
+            m_options.force = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            m_options.quiet = true;
+        } else if (arg == "--keep-quotes") {
+            m_options.keepQuotes = true;
+        } else if (arg == "--keep-pilcrow") {
+            m_options.keepPilcrow = true;
+        } else if (arg == "--sword-path") {
+            if (!takeValue(m_options.swordPath))
+                return;
+        } else if (arg == "--locale") {
+            if (!takeValue(m_options.locale))
+                return;
+        } else {
+            m_error = "unknown option " + arg;
+            return;
+        }
+    }
+
+    if (m_options.action != ImportOptions::Action::Import) {
+        if (m_options.action == ImportOptions::Action::List && !positional.empty())
+            m_error = "--list takes no module name";
+        return;
+    }
+    if (positional.empty()) {
+        m_error = "no module given (see --list for the installed Bible modules)";
+        return;
+    }
+    if (positional.size() > 2) {
+        m_error = "too many arguments";
+        return;
+    }
+    m_options.moduleName = positional[0];
+    if (positional.size() == 2)
+        m_options.outputPath = positional[1];
+    if (m_options.outputPath.empty())
+        m_error = "the output file name is empty";
+}
+
+std::string CommandLine::helpText()
+{
+    return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
+       lumenquill-import --list [--sword-path DIR]
+
+Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
+OUTPUT is the file to write (default: bible.mdb in the current folder); if it
+is a folder, OUTPUT/bible.mdb is written. Lumenquill reads the bible.mdb that
+lies beside its executable.
+
+Options:
+  -l, --list            list the installed Bible text modules and exit
+  -f, --force           replace OUTPUT if it exists
+      --sword-path DIR  read modules from DIR (holding mods.d/ and modules/)
+                        instead of the installed SWORD library
+      --locale NAME     book titles in the SWORD locale NAME (e.g. es, de, fr);
+                        default: the English titles libsword gives
+      --keep-quotes     keep typographic quotes and apostrophes (’ ‘ “ ”);
+                        by default they are written as ' and "
+      --keep-pilcrow    keep the paragraph mark ¶; by default it is dropped
+  -q, --quiet           no progress bar and no summary
+  -h, --help            show this help and exit
+      --version         show the version and exit
+
+Exit codes:
+  0    success
+  1    reading the module or writing the database failed
+  2    bad command line, unknown locale, or no SWORD library at --sword-path
+  3    unknown module
+  4    the module is not a Bible text
+  5    the output folder is missing or not writable
+  6    the output file exists (use --force to replace it)
+  130  interrupted (SIGINT or SIGTERM); nothing is left behind
+)";
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+// What one run of lumenquill-import is asked to do, as given on the command line.
+struct ImportOptions {
+    enum class Action { Import, List, Help, Version };
+
+    Action action = Action::Import;
+    std::string moduleName;
+    std::string outputPath = "bible.mdb"; // a folder means <folder>/bible.mdb
+    std::string swordPath;                // empty: the installed SWORD library
+    std::string locale;                   // empty: libsword's default (English) book titles
+    bool force = false;
+    bool keepQuotes = false;
+    bool keepPilcrow = false;
+    bool quiet = false;
+};

@@ -1,0 +1,107 @@
+#include "Importer.h"
+
+#include "AtomicOutputFile.h"
+#include "BibleDatabase.h"
+#include "SwordLibrary.h"
+#include "VerseCleaner.h"
+
+Importer::Importer(ImportOptions options, std::ostream& messages)
+    : m_options(std::move(options)), m_messages(messages)
+{
+}
+
+ExitCode Importer::fail(ExitCode code, const std::string& message)
+{
+    m_messages << "lumenquill-import: " << message << '\n';
+    return code;
+}
+
+ExitCode Importer::run()
+{
+    m_report = {};
+    const std::string& name = m_options.moduleName;
+    if (!m_options.locale.empty() && !SwordLibrary::hasLocale(m_options.locale))
+        return fail(ExitCode::Usage, "unknown locale '" + m_options.locale + "'");
+
+    const SwordLibrary library(m_options.swordPath);
+    if (!library.isValid())
+        return fail(ExitCode::Usage, "no SWORD module library at " + m_options.swordPath + " (no mods.d folder)");
+    switch (library.lookup(name)) {
+    case SwordLibrary::Lookup::Unknown:
+        return fail(ExitCode::UnknownModule,
+                    "no module named '" + name + "' is installed (--list shows the Bible modules)");
+    case SwordLibrary::Lookup::NotABible:
+        return fail(ExitCode::NotABible, "module '" + name + "' is not a Bible text");
+    case SwordLibrary::Lookup::Bible:
+        break;
+    }
+
+    AtomicOutputFile output;
+    switch (output.prepare(m_options.outputPath, m_options.force)) {
+    case AtomicOutputFile::Status::OutputExists:
+        return fail(ExitCode::OutputExists, output.error());
+    case AtomicOutputFile::Status::FolderNotWritable:
+        return fail(ExitCode::FolderNotWritable, output.error());
+    case AtomicOutputFile::Status::Failed:
+        return fail(ExitCode::ImportFailed, output.error());
+    case AtomicOutputFile::Status::Ready:
+        break;
+    }
+
+    BibleDatabase database;
+    if (!database.open(output.temporaryPath()))
+        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
+
+    const VerseCleaner cleaner({m_options.keepQuotes, m_options.keepPilcrow});
+    int lastSourceBook = 0;
+    bool cancelled = false;
+    bool writeFailed = false;
+    const bool complete = library.readVerses(
+        name, m_options.locale, [&](const SwordLibrary::SourceVerse& verse, double fraction) {
+            if (m_cancelCheck && m_cancelCheck()) {
+                cancelled = true;
+                return false;
+            }
+            if (m_progress)
+                m_progress(fraction, verse.bookTitle);
+            const std::string text = cleaner.clean(verse.text);
+            if (text.empty())
+                return true;
+            if (verse.bookOrdinal != lastSourceBook) {
+                lastSourceBook = verse.bookOrdinal;
+                if (!database.addBook(++m_report.books, verse.bookTitle)) {
+                    writeFailed = true;
+                    return false;
+                }
+            }
+            if (!database.addVerse(m_report.books, verse.bookTitle, verse.chapter, verse.verse, text)) {
+                writeFailed = true;
+                return false;
+            }
+            ++m_report.verses;
+            return true;
+        });
+
+    if (cancelled)
+        return fail(ExitCode::Interrupted, "interrupted; no file written");
+    if (writeFailed || !complete)
+        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
+    if (m_report.verses == 0)
+        return fail(ExitCode::ImportFailed, "module '" + name + "' has no verse text");
+
+    const SwordLibrary::ModuleSummary summary = library.summary(name);
+    const bool metadataWritten = database.setMetadata("Module", summary.name) &&
+                                 database.setMetadata("Description", summary.description) &&
+                                 database.setMetadata("Language", summary.language) &&
+                                 database.setMetadata("BookTitleLocale", m_options.locale) &&
+                                 database.setMetadata("KeepQuotes", m_options.keepQuotes ? "1" : "0") &&
+                                 database.setMetadata("KeepPilcrow", m_options.keepPilcrow ? "1" : "0");
+    if (!metadataWritten || !database.finish())
+        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
+    if (m_cancelCheck && m_cancelCheck())
+        return fail(ExitCode::Interrupted, "interrupted; no file written");
+    if (!output.commit())
+        return fail(ExitCode::ImportFailed, output.error());
+    m_report.outputPath = output.targetPath();
+    return ExitCode::Ok;
+}
