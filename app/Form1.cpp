@@ -44,6 +44,8 @@ void paintWhite(QWidget* widget)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
     widget->setPalette(palette);
+    // Buttons fill with the Button role by default; these surfaces draw on the window colour.
+    widget->setBackgroundRole(QPalette::Window);
     widget->setAutoFillBackground(true);
 }
 
