@@ -44,6 +44,8 @@ void paintWhite(QWidget* widget)
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
     widget->setPalette(palette);
+    // Buttons fill with the Button role by default; these surfaces draw on the window colour.
+    widget->setBackgroundRole(QPalette::Window);
     widget->setAutoFillBackground(true);
 }
 
@@ -149,6 +151,13 @@ void Form1::wireEvents()
         frame->setMouseTracking(true);
         frame->installEventFilter(this);
     }
+    // Tab and Backtab stop at the selected scope option only, whichever of the two it is.
+    auto tabStopOnSelectedOption = [this] {
+        m_option1->setFocusPolicy(m_option1->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        m_option2->setFocusPolicy(m_option2->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    connect(m_option1, &QRadioButton::toggled, this, tabStopOnSelectedOption);
+    tabStopOnSelectedOption();
 }
 
 void Form1::centreOnScreen()

@@ -104,6 +104,8 @@ void Form1::FillBookList()
             throw Failure(QStringLiteral("Invalid property value"));
         m_cboBookTitle->setCurrentIndex(0);
     } catch (...) {
+        // A combo box selects its first entry by itself; a fill that failed leaves nothing selected.
+        m_cboBookTitle->setCurrentIndex(-1);
         m_pointer.setValue(WindowPointer::defaultPointer);
         throw;
     }

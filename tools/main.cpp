@@ -31,7 +31,8 @@ int importModule(const ImportOptions& options)
     Importer importer(options, std::cerr);
     ProgressBar bar(stderr, !options.quiet && ProgressBar::isTerminal(stderr), options.moduleName);
     importer.setCancelCheck([] { return InterruptGuard::interrupted(); });
-    importer.setProgressHandler([&bar](double fraction, const std::string& book) { bar.update(fraction, book); });
+    importer.setProgressHandler(
+        [&bar](double fraction, const std::string& book) { bar.update(fraction, book); });
     const ExitCode code = importer.run();
     bar.finish();
     if (code == ExitCode::Ok && !options.quiet) {

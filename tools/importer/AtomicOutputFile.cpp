@@ -106,7 +106,8 @@ bool AtomicOutputFile::commit()
     }
     InterruptGuard::setCleanupPath({});
     m_temporaryPath.clear();
-    const fs::path folder = fs::path(m_targetPath).has_parent_path() ? fs::path(m_targetPath).parent_path() : ".";
+    const fs::path folder =
+        fs::path(m_targetPath).has_parent_path() ? fs::path(m_targetPath).parent_path() : ".";
     syncPath(folder.string(), O_RDONLY | O_DIRECTORY);
     return true;
 }

@@ -28,11 +28,13 @@ BibleDatabase::~BibleDatabase()
 bool BibleDatabase::open(const std::string& path)
 {
     close();
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         return fail("cannot open " + path);
     return execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA user_version=1; BEGIN;") &&
            execute(schema) && prepare("INSERT INTO Books(Ordinal, BookTitle) VALUES(?, ?)", &m_insertBook) &&
-           prepare("INSERT INTO BibleTable(Chapter, Verse, BookOrdinal, BookTitle, TextData) VALUES(?, ?, ?, ?, ?)",
+           prepare("INSERT INTO BibleTable(Chapter, Verse, BookOrdinal, BookTitle, TextData) VALUES(?, ?, ?, "
+                   "?, ?)",
                    &m_insertVerse) &&
            prepare("INSERT OR REPLACE INTO Metadata(Key, Value) VALUES(?, ?)", &m_insertMetadata);
 }
@@ -50,7 +52,8 @@ bool BibleDatabase::addVerse(int bookOrdinal, const std::string& bookTitle, int 
     sqlite3_bind_int(m_insertVerse, 1, chapter);
     sqlite3_bind_int(m_insertVerse, 2, verse);
     sqlite3_bind_int(m_insertVerse, 3, bookOrdinal);
-    sqlite3_bind_text(m_insertVerse, 4, bookTitle.data(), static_cast<int>(bookTitle.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(m_insertVerse, 4, bookTitle.data(), static_cast<int>(bookTitle.size()),
+                      SQLITE_TRANSIENT);
     sqlite3_bind_text(m_insertVerse, 5, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return step(m_insertVerse);
 }

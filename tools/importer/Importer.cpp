@@ -25,7 +25,8 @@ ExitCode Importer::run()
 
     const SwordLibrary library(m_options.swordPath);
     if (!library.isValid())
-        return fail(ExitCode::Usage, "no SWORD module library at " + m_options.swordPath + " (no mods.d folder)");
+        return fail(ExitCode::Usage,
+                    "no SWORD module library at " + m_options.swordPath + " (no mods.d folder)");
     switch (library.lookup(name)) {
     case SwordLibrary::Lookup::Unknown:
         return fail(ExitCode::UnknownModule,

@@ -111,10 +111,12 @@ std::string replaceSymbols(std::string_view text, const VerseCleaner::Options& o
             i += pilcrow.size();
             while (i < text.size() && isSpace(text[i]))
                 ++i;
-        } else if (!options.keepQuotes && (startsWith(text, i, leftSingle) || startsWith(text, i, rightSingle))) {
+        } else if (!options.keepQuotes &&
+                   (startsWith(text, i, leftSingle) || startsWith(text, i, rightSingle))) {
             out += '\'';
             i += leftSingle.size();
-        } else if (!options.keepQuotes && (startsWith(text, i, leftDouble) || startsWith(text, i, rightDouble))) {
+        } else if (!options.keepQuotes &&
+                   (startsWith(text, i, leftDouble) || startsWith(text, i, rightDouble))) {
             out += '"';
             i += leftDouble.size();
         } else {

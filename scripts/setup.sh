@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program needs (only those missing), then configures and builds it in
+# ./build. Safe to run again. Uses sudo when not run as root.
+#   BUILD_DIR=...      build folder (default: build)
+#   CMAKE_ARGS="..."   extra arguments for the CMake configure step
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3
+    libsword-dev libsword-utils sword-text-kjv
+    fonts-liberation2 fonts-dejavu-core
+    # tests: a real X server for the clipboard and installed-program checks, validators, packaging
+    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+if ((${#missing[@]})); then
+    sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+build_dir="${BUILD_DIR:-build}"
+# shellcheck disable=SC2086
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
+cmake --build "$build_dir" --parallel

@@ -1,0 +1,132 @@
+#include "CommandLine.h"
+
+#include <QTest>
+
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void accepted_data();
+    void accepted();
+    void rejected_data();
+    void rejected();
+    void helpListsEveryExitCode();
+};
+
+namespace {
+std::vector<std::string> split(const QString& line)
+{
+    std::vector<std::string> result;
+    for (const QString& part : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        result.push_back(part.toStdString());
+    return result;
+}
+} // namespace
+
+void TestCommandLine::accepted_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("swordPath");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("flags"); // f = force, q = keep quotes, p = keep pilcrow, s = quiet
+
+    QTest::newRow("module only") << "KJV"
+                                 << "KJV"
+                                 << "bible.mdb"
+                                 << ""
+                                 << ""
+                                 << "";
+    QTest::newRow("module and output") << "KJV out/x.mdb"
+                                       << "KJV"
+                                       << "out/x.mdb"
+                                       << ""
+                                       << ""
+                                       << "";
+    QTest::newRow("every option")
+        << "--force --keep-quotes --keep-pilcrow --quiet --sword-path /lib --locale es SpaRV o.mdb"
+        << "SpaRV"
+        << "o.mdb"
+        << "/lib"
+        << "es"
+        << "fqps";
+    QTest::newRow("inline values") << "--sword-path=/a --locale=de M"
+                                   << "M"
+                                   << "bible.mdb"
+                                   << "/a"
+                                   << "de"
+                                   << "";
+    QTest::newRow("short flags") << "-f -q M"
+                                 << "M"
+                                 << "bible.mdb"
+                                 << ""
+                                 << ""
+                                 << "fs";
+    QTest::newRow("after double dash") << "-- -odd"
+                                       << "-odd"
+                                       << "bible.mdb"
+                                       << ""
+                                       << ""
+                                       << "";
+}
+
+void TestCommandLine::accepted()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, flags);
+    const CommandLine line(split(arguments));
+    QCOMPARE(QString::fromStdString(line.error()), QString());
+    const ImportOptions& options = line.options();
+    QCOMPARE(options.action, ImportOptions::Action::Import);
+    QTEST(QString::fromStdString(options.moduleName), "module");
+    QTEST(QString::fromStdString(options.outputPath), "output");
+    QTEST(QString::fromStdString(options.swordPath), "swordPath");
+    QTEST(QString::fromStdString(options.locale), "locale");
+    QCOMPARE(options.force, flags.contains('f'));
+    QCOMPARE(options.keepQuotes, flags.contains('q'));
+    QCOMPARE(options.keepPilcrow, flags.contains('p'));
+    QCOMPARE(options.quiet, flags.contains('s'));
+}
+
+void TestCommandLine::rejected_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing") << ""
+                             << "no module";
+    QTest::newRow("unknown option") << "--frobnicate KJV"
+                                    << "unknown option --frobnicate";
+    QTest::newRow("missing value") << "KJV --locale"
+                                   << "--locale needs a value";
+    QTest::newRow("value for a flag") << "--force=yes KJV"
+                                      << "--force takes no value";
+    QTest::newRow("too many") << "KJV a.mdb b.mdb"
+                              << "too many";
+    QTest::newRow("list with module") << "--list KJV"
+                                      << "--list takes no module";
+}
+
+void TestCommandLine::rejected()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    const CommandLine line(split(arguments));
+    QVERIFY2(QString::fromStdString(line.error()).contains(message), line.error().c_str());
+}
+
+void TestCommandLine::helpListsEveryExitCode()
+{
+    QCOMPARE(CommandLine(split("--help")).options().action, ImportOptions::Action::Help);
+    QCOMPARE(CommandLine(split("--list --sword-path /x")).options().action, ImportOptions::Action::List);
+    const QString help = QString::fromStdString(CommandLine::helpText());
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  130 "})
+        QVERIFY2(help.contains(QLatin1String(code)), code);
+    for (const char* option :
+         {"--list", "--force", "--sword-path", "--locale", "--keep-quotes", "--keep-pilcrow"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

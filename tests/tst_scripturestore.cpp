@@ -1,0 +1,331 @@
+#include "common/Failure.h"
+#include "store/ConnectionText.h"
+#include "store/RecordSet.h"
+#include "store/ScriptureStore.h"
+#include "support/FixtureDatabase.h"
+
+#include <QtTest>
+
+namespace {
+
+QStringList titlesOf(RecordSet& result)
+{
+    QStringList titles;
+    while (!result.Eof()) {
+        titles << QStringLiteral("%1 %2:%3")
+                      .arg(result.Fields("BookTitle").Value().toText())
+                      .arg(result.Fields("Chapter").Value().toInt16())
+                      .arg(result.Fields("Verse").Value().toInt16());
+        result.MoveNext();
+    }
+    return titles;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestScriptureStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void connectionTextIsExact();
+    void connectionTextSurvivesSemicolonsInTheFolder();
+    void opensTheFileItNamesReadOnly();
+    void openFails_data();
+    void openFails();
+    void stateAndCloseFollowTheConnection();
+    void matchingThroughSql_data();
+    void matchingThroughSql();
+    void titleEqualityIgnoresCaseAndNullNeverMatches();
+    void wholeBibleRunsByChapterThenVerseAcrossBooks();
+    void clusteredTableKeepsCanonicalOrderWithoutSorting();
+    void severalRecordSetsOpenAtOnce();
+    void fieldsByNameAnyCaseAndByPosition();
+    void recordSetMisuseFails();
+    void closingTheStoreClosesItsRecordSets();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_path;
+};
+
+void TestScriptureStore::init()
+{
+    m_folder = m_dir.path() + QStringLiteral("/case-") + QString::fromLatin1(QTest::currentTestFunction()) +
+               QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    QDir().mkpath(m_folder);
+    m_path = m_folder + QStringLiteral("/bible.mdb");
+}
+
+void TestScriptureStore::connectionTextIsExact()
+{
+    QCOMPARE(ConnectionText::forFolder(QStringLiteral("/opt/lq")),
+             QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/lq/bible.mdb;JET OLEDB:Database Password="));
+    const ConnectionText::Parts parts = ConnectionText::parse(ConnectionText::forFolder(QStringLiteral("/opt/lq")));
+    QCOMPARE(parts.provider, QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
+    QCOMPARE(parts.dataSource, QStringLiteral("/opt/lq/bible.mdb"));
+    QCOMPARE(parts.password, QString());
+}
+
+void TestScriptureStore::connectionTextSurvivesSemicolonsInTheFolder()
+{
+    const QString folder = m_folder + QStringLiteral("/a;b c;Ünï");
+    QDir().mkpath(folder);
+    FixtureDatabase::writeSample(folder + QStringLiteral("/bible.mdb"));
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(folder));
+    QCOMPARE(store.State(), 1);
+}
+
+void TestScriptureStore::opensTheFileItNamesReadOnly()
+{
+    FixtureDatabase::writeSample(m_path);
+    const QByteArray before = [&] {
+        QFile f(m_path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    {
+        ScriptureStore store;
+        store.Open(ConnectionText::forFolder(m_folder));
+        RecordSet result;
+        result.Open(Statement::versesMatching(QStringLiteral("%God%")), store, 3, 1);
+        QCOMPARE(titlesOf(result).size(), 2);
+        store.Close();
+    }
+    QFile after(m_path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+    QVERIFY(!QFile::exists(m_path + QStringLiteral("-journal")));
+    QVERIFY(!QFile::exists(m_path + QStringLiteral("-wal")));
+}
+
+void TestScriptureStore::openFails_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<QString>("expected"); // a part of the description
+    QTest::newRow("no file") << "none" << "Could not find file";
+    QTest::newRow("a folder") << "folder" << "is a folder";
+    QTest::newRow("zero bytes") << "empty" << "file is not a database";
+    QTest::newRow("text file") << "text" << "file is not a database";
+    QTest::newRow("truncated") << "truncated" << "malformed";
+    QTest::newRow("jet file") << "jet" << "Jet (Microsoft Access) database";
+    QTest::newRow("no BibleTable") << "noBibleTable" << "no such table: BibleTable";
+    QTest::newRow("no qryBooktitles") << "noBookTitles" << "no such table: qryBooktitles";
+    QTest::newRow("BibleTable lacks TextData") << "noTextData" << "no such column: TextData";
+}
+
+void TestScriptureStore::openFails()
+{
+    QFETCH(QString, shape);
+    QFETCH(QString, expected);
+    if (shape == "folder") {
+        QDir().mkpath(m_path);
+    } else if (shape == "empty") {
+        writeFile(m_path, QByteArray());
+    } else if (shape == "text") {
+        writeFile(m_path, QByteArray("Genesis 1:1 In the beginning God created the heaven and the earth.\n").repeated(4));
+    } else if (shape == "truncated") {
+        FixtureDatabase::write(m_path, {"Genesis"}, {});
+        FixtureDatabase::execute(m_path, "CREATE TABLE Filler(x); INSERT INTO Filler VALUES(randomblob(50000));");
+        QFile file(m_path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() / 2));
+    } else if (shape == "jet") {
+        QByteArray jet(2048, '\0');
+        jet.replace(4, 15, "Standard Jet DB");
+        writeFile(m_path, jet);
+    } else if (shape == "noBibleTable") {
+        FixtureDatabase::execute(m_path, "CREATE TABLE Books(Ordinal, BookTitle);"
+                                         "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books;");
+    } else if (shape == "noBookTitles") {
+        FixtureDatabase::execute(m_path, "CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData);");
+    } else if (shape == "noTextData") {
+        FixtureDatabase::execute(m_path, "CREATE TABLE BibleTable(BookTitle, Chapter, Verse);"
+                                         "CREATE VIEW qryBooktitles AS SELECT 'Genesis';");
+    }
+    ScriptureStore store;
+    try {
+        store.Open(ConnectionText::forFolder(m_folder));
+        QFAIL("Open succeeded");
+    } catch (const Failure& failure) {
+        QVERIFY2(failure.description().contains(expected), qPrintable(failure.description()));
+    }
+    QCOMPARE(store.State(), 0);
+}
+
+void TestScriptureStore::stateAndCloseFollowTheConnection()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    QCOMPARE(store.State(), 0);
+    QVERIFY_THROWS_EXCEPTION(Failure, store.Close());
+    store.Open(ConnectionText::forFolder(m_folder));
+    QCOMPARE(store.State(), 1);
+    QVERIFY_THROWS_EXCEPTION(Failure, store.Open(ConnectionText::forFolder(m_folder)));
+    store.Close();
+    QCOMPARE(store.State(), 0);
+    RecordSet result;
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Open(Statement::bookTitleList(), store, 3, 1));
+}
+
+void TestScriptureStore::matchingThroughSql_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small letters") << "%jesus wept%" << 1;
+    QTest::newRow("capitals") << "%JESUS WEPT%" << 1;
+    QTest::newRow("non-ascii case") << "%ÉGLISE%" << 1;
+    QTest::newRow("underscore is one multi-byte letter") << "%l'_glise%" << 1;
+    QTest::newRow("two underscores are not one letter") << "%l'__glise%" << 0;
+    QTest::newRow("apostrophe") << "%LORD's%" << 1;
+    QTest::newRow("bracket") << "%[%" << 1;
+    QTest::newRow("lone underscore: every verse with text") << "%_%" << 4;
+    QTest::newRow("percent only: every non-null text") << "%%%" << 5;
+}
+
+void TestScriptureStore::matchingThroughSql()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, rows);
+    FixtureDatabase::write(m_path, {"Genesis", "John"},
+                           {{"Genesis", 1, 1, "the LORD's house"},
+                            {"Genesis", 1, 2, "see [note]"},
+                            {"Genesis", 1, 3, QVariant()},
+                            {"Genesis", 1, 4, ""},
+                            {"John", 1, 1, "l'Église est là"},
+                            {"John", 11, 35, "Jesus wept."}});
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(pattern), store, 3, 1);
+    QCOMPARE(titlesOf(result).size(), rows);
+}
+
+void TestScriptureStore::titleEqualityIgnoresCaseAndNullNeverMatches()
+{
+    FixtureDatabase::write(m_path, {"Song of Solomon", "Ésaïe"},
+                           {{"Song of Solomon", 1, 1, "The song of songs"},
+                            {"Ésaïe", 1, 1, "Vision d'Ésaïe"},
+                            {QVariant(), 1, 2, "no book"}});
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    const QList<QPair<QString, int>> cases = {
+        {"song of solomon", 1}, {"SONG OF SOLOMON", 1}, {"ésaïe", 1}, {"ÉSAÏE", 1},
+        {"Song", 0},            {"", 0},                {"Song of Solomon ", 0}};
+    for (const auto& [title, rows] : cases) {
+        RecordSet result;
+        result.Open(Statement::versesInBook(title, QStringLiteral("%")), store, 3, 1);
+        QVERIFY2(titlesOf(result).size() == rows, qPrintable(title));
+    }
+}
+
+void TestScriptureStore::wholeBibleRunsByChapterThenVerseAcrossBooks()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%")), store, 3, 1);
+    QCOMPARE(titlesOf(result), QStringList({"Genesis 1:1", "Exodus 1:1", "John 1:1", "Genesis 1:2", "Exodus 1:2",
+                                            "Genesis 2:1", "John 3:16", "John 11:35"}));
+}
+
+void TestScriptureStore::clusteredTableKeepsCanonicalOrderWithoutSorting()
+{
+    // The importer's layout: clustered on chapter, verse and book ordinal, rows inserted out of order.
+    FixtureDatabase::execute(m_path, "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
+                                     "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;"
+                                     "CREATE TABLE BibleTable(Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL,"
+                                     " BookOrdinal INTEGER NOT NULL, BookTitle TEXT, TextData TEXT,"
+                                     " PRIMARY KEY(Chapter, Verse, BookOrdinal)) WITHOUT ROWID;"
+                                     "INSERT INTO Books VALUES(1,'Genesis'),(2,'Exodus'),(43,'John');"
+                                     "INSERT INTO BibleTable VALUES(1,1,43,'John','a'),(1,1,2,'Exodus','a'),"
+                                     "(2,1,1,'Genesis','a'),(1,1,1,'Genesis','a'),(1,2,1,'Genesis','a');");
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%a%")), store, 3, 1);
+    QCOMPARE(titlesOf(result), QStringList({"Genesis 1:1", "Exodus 1:1", "John 1:1", "Genesis 1:2", "Genesis 2:1"}));
+}
+
+void TestScriptureStore::severalRecordSetsOpenAtOnce()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet outer;
+    outer.Open(Statement::versesMatching(QStringLiteral("%the%")), store, 3, 1);
+    int outerRows = 0;
+    int innerRows = 0;
+    while (!outer.Eof()) {
+        RecordSet inner;
+        inner.Open(Statement::versesInBook(QStringLiteral("John"), QStringLiteral("%")), store, 3, 1);
+        RecordSet titles;
+        titles.Open(Statement::bookTitleList(), store, 3, 1);
+        innerRows += titlesOf(inner).size();
+        QCOMPARE(titles.Fields(0).Value().toText(), QStringLiteral("Genesis"));
+        ++outerRows;
+        outer.MoveNext();
+    }
+    QCOMPARE(outerRows, 6);
+    QCOMPARE(innerRows, 18);
+}
+
+void TestScriptureStore::fieldsByNameAnyCaseAndByPosition()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%wept%")), store, 3, 1);
+    QCOMPARE(result.Fields("textdata").Value().toText(), QStringLiteral("Jesus wept."));
+    QCOMPARE(result.Fields("BOOKTITLE").Value().toText(), QStringLiteral("John"));
+    QCOMPARE(result.Fields(0).Value().toText(), QStringLiteral("John"));
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Fields("Testament"));
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Fields(9));
+}
+
+void TestScriptureStore::recordSetMisuseFails()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    QCOMPARE(result.State(), 0);
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Eof());
+    QVERIFY_THROWS_EXCEPTION(Failure, result.MoveNext());
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Close());
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Open(Statement::bookTitleList(), store, 2, 1));
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Open(Statement::bookTitleList(), store, 3, 3));
+    result.Open(Statement::versesMatching(QStringLiteral("no such words")), store, 3, 1);
+    QVERIFY(result.Eof());
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Fields("TextData").Value());
+    QVERIFY_THROWS_EXCEPTION(Failure, result.MoveNext());
+    result.Close();
+    QCOMPARE(result.State(), 0);
+}
+
+void TestScriptureStore::closingTheStoreClosesItsRecordSets()
+{
+    FixtureDatabase::writeSample(m_path);
+    auto store = std::make_unique<ScriptureStore>();
+    store->Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%")), *store, 3, 1);
+    store->Close();
+    store.reset();
+    QCOMPARE(result.State(), 0);
+    QVERIFY_THROWS_EXCEPTION(Failure, result.Eof());
+}
+
+QTEST_GUILESS_MAIN(TestScriptureStore)
+#include "tst_scripturestore.moc"
