@@ -4,11 +4,13 @@
 #include <Settings.h>
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    ApplicationObject applicationObject(QCoreApplication::applicationDirPath(), QString::fromUtf8(Settings::productName));
+    ApplicationObject applicationObject(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
+                                        QString::fromUtf8(Settings::productName));
 
     QtMessageBox messages(applicationObject);
     QtEventPump events;
