@@ -66,6 +66,14 @@ QByteArray localeCodeset()
     return QByteArray(nl_langinfo(CODESET));
 }
 
+QByteArray fileCodeset(const QByteArray& codeset)
+{
+    const QByteArray name = codeset.toUpper();
+    if (name == "ANSI_X3.4-1968" || name == "ASCII" || name == "US-ASCII")
+        return QByteArrayLiteral("UTF-8");
+    return codeset;
+}
+
 QByteArray encodeAs(const QString& text, const QByteArray& codeset)
 {
     // Qt's own UTF-8 encoder gives "?" for a lone surrogate, the one thing UTF-8 cannot hold.
@@ -105,7 +113,7 @@ QByteArray encodeAs(const QString& text, const QByteArray& codeset)
 
 QByteArray encode(const QString& text)
 {
-    return encodeAs(text, localeCodeset());
+    return encodeAs(text, fileCodeset());
 }
 
 #endif

@@ -137,7 +137,7 @@ void TestExport::savedFileHoldsTheResultsAndCrLf()
 {
     QFETCH(QString, results);
     QFETCH(QByteArray, expected);
-    if (AnsiText::localeCodeset().toUpper().replace("-", "") != "UTF8")
+    if (AnsiText::fileCodeset().toUpper().replace("-", "") != "UTF8")
         QSKIP("The locale's character set is not UTF-8");
     QTemporaryDir dir;
     FakeExportForm form;
