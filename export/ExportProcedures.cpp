@@ -1,15 +1,94 @@
 #include "export/ExportProcedures.h"
 
+#include "common/ErrorReport.h"
+#include "common/Procedure.h"
 #include "export/ExportForm.h"
+#include "platform/CommonDialog.h"
+#include "platform/OutputFile.h"
+#include "platform/Services.h"
+
+#include <Settings.h>
 
 namespace ExportProcedures {
 
-void saveResultsAsTextFile(ExportForm&)
+namespace {
+
+constexpr int hourglass = 11;
+constexpr int defaultPointer = 0;
+
+constexpr qint32 saveDialogFlags = 2621953;
+constexpr int clipboardAttempts = 1000;
+
+QString supportEmail()
 {
+    return QString::fromUtf8(Settings::supportEmailAddress);
 }
 
-void copyResultsToClipboard(ExportForm&)
+// Tries `operation` until it succeeds, at most clipboardAttempts times, back to back. Every failure of a
+// try is absorbed; the caller learns nothing of the outcome.
+template <typename Operation> void tryRepeatedly(Operation operation)
 {
+    for (int attempt = 0; attempt < clipboardAttempts; ++attempt) {
+        try {
+            operation();
+            return;
+        } catch (...) {
+        }
+    }
+}
+
+// Empties the clipboard of every format. Never throws.
+void ClearClipboard(ClipboardService& clipboard)
+{
+    tryRepeatedly([&] { clipboard.clear(); });
+}
+
+// Puts `text` on the clipboard as plain text. Never throws.
+void SetClipboardText(ClipboardService& clipboard, const QString& text)
+{
+    tryRepeatedly([&] { clipboard.setText(text); });
+}
+
+} // namespace
+
+void saveResultsAsTextFile(ExportForm& form)
+{
+    QString chosenFileName;
+    OutputFile file;
+
+    Procedure procedure(form, ErrorReport::locationOf("PushButton2_Click"), supportEmail());
+    procedure.step(106, [&] { form.commonDialog().Flags = saveDialogFlags; })
+        .step(108, [&] { form.commonDialog().DialogTitle = QStringLiteral("Save"); })
+        .step(110,
+              [&] {
+                  form.commonDialog().Filter =
+                      QStringLiteral("Text Files (*.txt)|*.txt|All Files (*.*)|*.*|");
+              })
+        .step(112, [&] { form.commonDialog().ShowSave(); })
+        .step(114, [&] { chosenFileName = form.commonDialog().FileName; })
+        // A cancel leaves without touching the pointer or any file.
+        .test(
+            116, [&] { return chosenFileName.isEmpty(); }, Target::end(), Target::next(), Target::next())
+        .step(118, [&] { form.setMousePointer(hourglass); })
+        .step(120, [&] { file.open(chosenFileName); })
+        .step(122, [&] { file.print(form.resultsText()); })
+        .step(124, [&] { file.close(); })
+        .step(126, [&] { form.setMousePointer(defaultPointer); });
+    procedure.run();
+}
+
+void copyResultsToClipboard(ExportForm& form)
+{
+    Procedure procedure(form, ErrorReport::locationOf("PushButton18_Click"), supportEmail());
+    procedure.step(106, [&] { ClearClipboard(form.clipboard()); })
+        .step(108, [&] { SetClipboardText(form.clipboard(), form.resultsText()); })
+        .step(110, [&] {
+            form.messages().show(
+                QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area "
+                               "where you normally type and press Ctrl+V to paste the clipboard."),
+                MessageStyle::okOnly, std::nullopt);
+        });
+    procedure.run();
 }
 
 } // namespace ExportProcedures

@@ -4,6 +4,8 @@
 
 void CommonDialog::ShowSave()
 {
+    // Cleared first, so a dialog that fails to show leaves no earlier choice behind to be written to.
+    FileName.clear();
     const QStringList filters = nameFilters(Filter);
     FileName = m_service.getSaveFileName(DialogTitle, filters, filters.value(0));
 }
@@ -20,10 +22,14 @@ QStringList CommonDialog::nameFilters(const QString& filter)
         const QString description = parts[i];
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        if (description.contains(QLatin1Char('(') + patterns + QLatin1Char(')')))
-            filters << description;
-        else
-            filters << description + QLatin1String(" (") + patterns + QLatin1Char(')');
+        const QString named = QLatin1Char('(') + patterns + QLatin1Char(')');
+        QString qtFilter = description.contains(named) ? description : description + QLatin1Char(' ') + named;
+#ifndef Q_OS_WIN
+        // "*.*" is every file where it comes from; here it would leave out names without a dot.
+        if (patterns == QLatin1String("*.*"))
+            qtFilter.replace(named, QStringLiteral("(*)"));
+#endif
+        filters << qtFilter;
     }
     return filters;
 }

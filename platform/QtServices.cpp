@@ -61,23 +61,42 @@ void QtBrowser::openAddress(const QString& address)
 #endif
 }
 
-void QtClipboard::clear()
+namespace {
+
+QClipboard& systemClipboard()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         throw Failure(QStringLiteral("The clipboard is not available."));
-    clipboard->clear(QClipboard::Clipboard);
+    return *clipboard;
+}
+
+} // namespace
+
+void QtClipboard::clear()
+{
+    systemClipboard().clear(QClipboard::Clipboard);
 }
 
 void QtClipboard::setText(const QString& text)
 {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        throw Failure(QStringLiteral("The clipboard is not available."));
-    clipboard->setText(text, QClipboard::Clipboard);
+    QClipboard& clipboard = systemClipboard();
+    auto* data = new QMimeData;
+    data->setText(text);
+    clipboard.setMimeData(data, QClipboard::Clipboard); // the clipboard owns the data from here
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    const bool taken = clipboard.ownsClipboard();
+#else
+    // Under X11 a refused selection owner only gives a warning; the clipboard then answers with another
+    // owner's data. Comparing the pointer asks the server who owns it and fetches nothing.
+    const bool taken = clipboard.mimeData(QClipboard::Clipboard) == data;
+#endif
+    if (!taken)
+        throw Failure(QStringLiteral("The clipboard did not take the text."));
 }
 
-QString QtFileDialog::getSaveFileName(const QString& title, const QStringList& filters, const QString& selectedFilter)
+QString QtFileDialog::getSaveFileName(const QString& title, const QStringList& filters,
+                                      const QString& selectedFilter)
 {
     QFileDialog dialog(m_parent, title);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);

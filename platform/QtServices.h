@@ -52,6 +52,11 @@ public:
     void openAddress(const QString& address) override;
 };
 
+// The system clipboard, text as plain text (text/plain; UTF8_STRING and STRING under X11). Under X11
+// the program owns the clipboard from setText() until another program takes it or the program ends, so
+// the text can be pasted elsewhere while it runs. setText() throws when the text did not become the
+// clipboard's content (another owner kept it). clear() gives up the clipboard and cannot be refused
+// here; it throws only when there is no clipboard at all.
 class QtClipboard : public ClipboardService {
 public:
     void clear() override;
@@ -62,7 +67,8 @@ public:
 class QtFileDialog : public FileDialogService {
 public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
-    QString getSaveFileName(const QString& title, const QStringList& filters, const QString& selectedFilter) override;
+    QString getSaveFileName(const QString& title, const QStringList& filters,
+                            const QString& selectedFilter) override;
 
 private:
     QPointer<QWidget> m_parent;
