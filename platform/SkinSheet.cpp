@@ -90,8 +90,11 @@ private:
         return true;
     }
 
-    static bool startsName(QChar c) { return c.isLetter() || c == u'_' || c == u'-' || c.unicode() > 0x7f; }
-    static bool continuesName(QChar c) { return startsName(c) || c.isDigit(); }
+    static bool startsName(QChar c)
+    {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'-';
+    }
+    static bool continuesName(QChar c) { return startsName(c) || (c >= u'0' && c <= u'9'); }
 
     bool name(const QString& what)
     {
@@ -104,7 +107,8 @@ private:
             }
             advance();
         }
-        if (m_at == start || m_text[start].isDigit() || m_text.mid(start, m_at - start) == u"-")
+        if (m_at == start || (m_text[start] >= u'0' && m_text[start] <= u'9') ||
+            m_text.mid(start, m_at - start) == u"-")
             return fail(QStringLiteral("%1 expected, found %2")
                             .arg(what, m_at == start
                                            ? shown()
@@ -289,7 +293,9 @@ private:
             const QChar c = peek();
             if (depth == 0 && (c == u';' || c == u'}'))
                 break;
-            if (c == u'{' || (c == u'}' && depth > 0))
+            if (c == u'}')
+                return fail(QStringLiteral("'(' is not closed before '}'"));
+            if (c == u'{')
                 return fail(QStringLiteral("unexpected %1 in a value").arg(shown()));
             if (c == u'"' || c == u'\'') {
                 if (!quoted())
@@ -299,8 +305,6 @@ private:
                     ++depth;
                 else if (c == u')' && --depth < 0)
                     return fail(QStringLiteral("')' without a matching '('"));
-                if (c == u';' && depth > 0)
-                    return fail(QStringLiteral("'(' is not closed before ';'"));
                 advance();
             }
             content = true;

@@ -13,10 +13,11 @@
 //   selector    := compound (combinator compound)*, combinator: whitespace, ">", "+" or "~"
 //   compound    := (name | "*")? ("#" name | "." name | "[" name (("=" | "~=" | "|=") (name | quoted))? "]"
 //                   | ":" "!"? name | "::" name)*, at least one part
-//   declaration := name ":" value, value: a non-empty run without ";", "{" or "}" outside quotes and
-//                  parentheses; quotes closed on their line, parentheses balanced
+//   declaration := name ":" value, value: a non-empty run without "{" or "}", and without ";" outside
+//                  quotes and parentheses; quotes closed on their line, parentheses balanced
 //
-// Names are CSS identifiers (letters, digits, "_", "-", characters past ASCII, backslash escapes).
+// Names are ASCII identifiers (letters, digits, "_" and "-", not starting with a digit) and may carry
+// backslash escapes; Qt's parser refuses names with characters past ASCII.
 // At-rules ("@media" and the like) are refused. The rules are a little stricter than Qt's own parser
 // (which skips a declaration it cannot read), never looser on these points.
 namespace SkinSheet {
