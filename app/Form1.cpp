@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 #include "export/ExportProcedures.h"
 #include "platform/PushButton.h"
+#include "platform/SkinFramework.h"
 #include "search/SearchProcedures.h"
 #include "store/ScriptureStore.h"
 
@@ -59,6 +60,8 @@ Form1::Form1(Platform& platform, ApplicationObject& application)
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     wireEvents();
+    m_skinFramework1 = new SkinFramework(this);
+    m_skinFramework1->setObjectName(QStringLiteral("SkinFramework1"));
 }
 
 Form1::~Form1() = default;

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class ScriptureStore;
+class SkinFramework;
 
 // The main window: its controls (object names are the designer names), its event procedures and the
 // window's part of start-up and shutdown. The search and export procedures run through the
@@ -83,6 +84,7 @@ private:
     ApplicationObject& m_application;
     WindowPointer m_pointer;
     CommonDialog m_commonDialog1;
+    SkinFramework* m_skinFramework1 = nullptr;
     std::unique_ptr<ScriptureStore> m_scriptureStore;
     QString m_resultsText;
 

@@ -44,7 +44,7 @@ void Form1::Form_Load()
                                            MessageStyle::okOnly, std::nullopt);
               })
         .step(104, [&] { m_platform.program.endProgram(); }, Target::end())
-        .step(106, [&] { ApplySkin(*this, folder); })
+        .step(106, [&] { ApplySkin(*this, *m_skinFramework1, folder); })
         .step(108, [&] { m_scriptureStore = std::make_unique<ScriptureStore>(); })
         .step(110, [&] { store().Open(ConnectionText::forFolder(folder)); })
         .step(114, [&] { setWindowTitle(QString::fromUtf8(Settings::productName)); })
