@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 #include "export/ExportProcedures.h"
 #include "platform/PushButton.h"
+#include "platform/ResultsBox.h"
 #include "platform/SkinFramework.h"
 #include "search/SearchProcedures.h"
 #include "store/ScriptureStore.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 
@@ -113,15 +113,9 @@ void Form1::buildControls()
     };
     m_pushButton1 = makeButton("PushButton1", QStringLiteral("Start Searching"), 120, 2655, 7800);
 
-    m_text1 = new QPlainTextEdit(this);
+    m_text1 = new ResultsBox(this);
     m_text1->setObjectName(QStringLiteral("Text1"));
     m_text1->setFont(arialBold(11.25));
-    m_text1->setReadOnly(true);
-    m_text1->setUndoRedoEnabled(false);
-    m_text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    m_text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     place(m_text1, 120, 3195, 7800, 3510);
 
     m_pushButton2 = makeButton("PushButton2", QStringLiteral("Save Results As Text File"), 120, 6810, 3840);
@@ -232,11 +226,12 @@ QString Form1::bookSelectorText() const
 
 void Form1::setResultsText(const QString& text)
 {
-    m_resultsText = text;
-    // The box keeps the exact text; only the display turns CR LF into its own line breaks.
-    QString display = text;
-    display.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    m_text1->setPlainText(display);
+    m_text1->setResults(text);
+}
+
+QString Form1::resultsText() const
+{
+    return m_text1->results();
 }
 
 ScriptureStore& Form1::store()

@@ -15,8 +15,8 @@ class PushButton;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QRadioButton;
+class ResultsBox;
 class ScriptureStore;
 class SkinFramework;
 
@@ -61,7 +61,7 @@ public:
     bool withinBookSelected() const override;
     QString bookSelectorText() const override;
     void setResultsText(const QString& text) override;
-    QString resultsText() const override { return m_resultsText; }
+    QString resultsText() const override;
     void setMousePointer(int value) override { m_pointer.setValue(value); }
     ScriptureStore& store() override;
     EventPump& events() override { return m_platform.events; }
@@ -86,7 +86,6 @@ private:
     CommonDialog m_commonDialog1;
     SkinFramework* m_skinFramework1 = nullptr;
     std::unique_ptr<ScriptureStore> m_scriptureStore;
-    QString m_resultsText;
 
     QGroupBox* m_frame2 = nullptr;
     QLineEdit* m_text2 = nullptr;
@@ -95,7 +94,7 @@ private:
     QRadioButton* m_option2 = nullptr;
     QComboBox* m_cboBookTitle = nullptr;
     PushButton* m_pushButton1 = nullptr;
-    QPlainTextEdit* m_text1 = nullptr;
+    ResultsBox* m_text1 = nullptr;
     PushButton* m_pushButton2 = nullptr;
     PushButton* m_pushButton18 = nullptr;
     PushButton* m_pushButton9 = nullptr;

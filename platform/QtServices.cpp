@@ -29,6 +29,14 @@ void QtMessageBox::show(const QString& prompt, int style, const std::optional<QS
 void QtEventPump::processEvents()
 {
     QCoreApplication::processEvents();
+    m_lastPass = std::chrono::steady_clock::now();
+}
+
+void QtEventPump::processEventsBetweenRows()
+{
+    if (m_lastPass && std::chrono::steady_clock::now() - *m_lastPass < passInterval)
+        return;
+    processEvents();
 }
 
 void QtProgramControl::endProgram()

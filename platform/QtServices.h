@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
+#include <optional>
 #include <random>
 
 // Qt implementations of the platform services.
@@ -21,9 +23,18 @@ private:
     QPointer<QWidget> m_parent;
 };
 
+// One pass of the event loop. The passes a walk makes between rows run at most once per passInterval
+// and return at once in between: to the user this is the same as input that arrived a millisecond
+// later, and a long walk no longer spends most of its time polling an idle window system (a pass that
+// finds nothing costs a few microseconds). processEvents() always makes its pass.
 class QtEventPump : public EventPump {
 public:
+    static constexpr std::chrono::microseconds passInterval{1000};
     void processEvents() override;
+    void processEventsBetweenRows() override;
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> m_lastPass;
 };
 
 // Ends the program: closes every top-level window and leaves the event loop. A nested event pass

@@ -13,6 +13,9 @@ class EventPump {
 public:
     virtual ~EventPump() = default;
     virtual void processEvents() = 0;
+    // The pass a long walk makes once per row. An implementation may let a pass asked for within a
+    // moment of the one before return at once; by default every call is a pass.
+    virtual void processEventsBetweenRows() { processEvents(); }
 };
 
 // Ending the program: every window goes at once, no further event procedure runs, the process exits.

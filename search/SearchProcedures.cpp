@@ -29,14 +29,16 @@ bool blankAfterTrimmingSpaces(const QString& text)
     return true;
 }
 
-// Typical verse line length in the KJV, used to reserve the collected text once.
-constexpr qsizetype reservePerRow = 160;
+// Reserved for the collected text at the first row: more than every verse of a Bible takes, so the
+// text is not copied as it grows. Pages that are never written cost no memory.
+constexpr qsizetype reservedBytes = qsizetype(8) << 20;
 
 } // namespace
 
 void startSearching(SearchForm& form)
 {
     std::unique_ptr<RecordSet> result;
+    bool opened = false;
     QByteArray collected;
     const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
 
@@ -52,6 +54,7 @@ void startSearching(SearchForm& form)
                   const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
                   result->Open(Statement::versesMatching(pattern), form.store(), RecordSet::adOpenStatic,
                                RecordSet::adLockReadOnly);
+                  opened = true;
               },
               Target::line(114))
         .test(110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
@@ -60,22 +63,24 @@ void startSearching(SearchForm& form)
                   const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
                   result->Open(Statement::versesInBook(form.bookSelectorText(), pattern), form.store(),
                                RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+                  opened = true;
               })
         .step(114, [&] { collected = QByteArray(); })
-        // A result that never opened ends the walk at once, without a report of its own; a test or move
-        // that fails ends it after that one report, so no statement can fail once per row without end.
-        .test(116, [&] { return result && result->State() != 0 && !result->Eof(); }, Target::next(),
-              Target::line(124), Target::line(124))
-        .step(118, [&] { form.events().processEvents(); })
+        // A result that never opened ends the walk at once, without a report of its own (its open has
+        // been reported). A failing test ends the walk after its one report; a failed move leaves the
+        // result at its end or closed, so the test after it ends the walk too.
+        .test(116, [&] { return opened && !result->Eof(); }, Target::next(), Target::line(124), Target::line(124))
+        .step(118, [&] { form.events().processEventsBetweenRows(); })
         .step(120,
               [&] {
-                  if (collected.isEmpty())
-                      collected.reserve(reservePerRow * 1024);
+                  if (collected.capacity() == 0)
+                      collected.reserve(reservedBytes);
                   ResultLine::append(collected, result->Fields("BookTitle").Value(), result->Fields("Chapter").Value(),
                                      result->Fields("Verse").Value(), result->Fields("TextData").Value());
               })
         .step(122, [&] { result->MoveNext(); }, Target::line(116))
-        .test(124, [&] { return result->State() != 0; }, Target::next(), Target::line(126), Target::next())
+        .test(124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
+              Target::next())
         .step(124, [&] { result->Close(); })
         .step(126, [&] { form.setResultsText(QString::fromUtf8(collected)); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })

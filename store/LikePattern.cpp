@@ -3,6 +3,8 @@
 #include "store/UnicodeText.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -34,26 +36,35 @@ bool globMatch(const Char* pattern, std::size_t m, const Char* value, std::size_
     return p == m;
 }
 
-bool containsAsciiFolded(std::string_view haystack, std::string_view needle)
+// Writes `value` with ASCII letters folded into `out`; false (and `out` unusable) when it holds a
+// byte outside ASCII.
+bool foldAsciiInto(std::string_view value, std::string& out)
 {
-    if (needle.empty())
-        return true;
-    if (haystack.size() < needle.size())
-        return false;
-    const char first = needle.front();
-    const char firstUpper = (first >= 'a' && first <= 'z') ? char(first - ('a' - 'A')) : first;
-    const std::size_t last = haystack.size() - needle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        const char c = haystack[i];
-        if (c != first && c != firstUpper)
-            continue;
-        std::size_t k = 1;
-        while (k < needle.size() && UnicodeText::foldAscii(haystack[i + k]) == needle[k])
-            ++k;
-        if (k == needle.size())
-            return true;
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highBits = 0x8080808080808080ull;
+    out.resize(value.size());
+    const char* in = value.data();
+    char* o = out.data();
+    std::size_t i = 0;
+    // Eight bytes at a time: no byte has its high bit set, and the ones from 'A' to 'Z' get 0x20 added.
+    // With every byte below 0x80 the additions cannot carry from one byte into the next.
+    for (; i + 8 <= value.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        if (word & highBits)
+            return false;
+        const std::uint64_t atLeastA = word + ones * (0x80 - 'A');
+        const std::uint64_t beyondZ = word + ones * (0x80 - 'Z' - 1);
+        word |= ((atLeastA & ~beyondZ) & highBits) >> 2;
+        std::memcpy(o + i, &word, 8);
     }
-    return false;
+    for (; i < value.size(); ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c >= 0x80)
+            return false;
+        o[i] = UnicodeText::foldAscii(static_cast<char>(c));
+    }
+    return true;
 }
 
 } // namespace
@@ -81,8 +92,11 @@ bool LikePattern::matches(std::string_view utf8Value) const
 {
     // ASCII letters can match non-ASCII ones (the Kelvin sign folds to k), so the byte-wise path is
     // only taken when both sides are ASCII.
-    if (m_asciiPattern && UnicodeText::isAscii(utf8Value))
-        return matchesAscii(utf8Value);
+    if (m_asciiPattern) {
+        thread_local std::string foldedAscii;
+        if (foldAsciiInto(utf8Value, foldedAscii))
+            return matchesAscii(foldedAscii);
+    }
 
     thread_local std::vector<char32_t> folded;
     folded.clear();
@@ -91,10 +105,10 @@ bool LikePattern::matches(std::string_view utf8Value) const
                      [](char32_t c) { return c; });
 }
 
-bool LikePattern::matchesAscii(std::string_view value) const
+bool LikePattern::matchesAscii(std::string_view foldedValue) const
 {
     if (m_containsForm)
-        return containsAsciiFolded(value, m_literal);
-    return globMatch(m_asciiFolded.data(), m_asciiFolded.size(), value.data(), value.size(),
-                     [](char c) { return UnicodeText::foldAscii(c); });
+        return foldedValue.find(m_literal) != std::string_view::npos;
+    return globMatch(m_asciiFolded.data(), m_asciiFolded.size(), foldedValue.data(), foldedValue.size(),
+                     [](char c) { return c; });
 }

@@ -15,7 +15,7 @@ public:
     bool matches(std::string_view utf8Value) const;
 
 private:
-    bool matchesAscii(std::string_view value) const;
+    bool matchesAscii(std::string_view foldedValue) const;
 
     bool m_asciiPattern;
     bool m_containsForm; // "%literal%" with no other wildcard

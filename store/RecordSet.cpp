@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 namespace {
 
 [[noreturn]] void closedObject()
@@ -95,6 +97,11 @@ void RecordSet::MoveNext()
 Field RecordSet::Fields(const char* name) const
 {
     requireOpen();
+    // Callers mostly spell the names as the schema does: try that before comparing without case.
+    for (std::size_t i = 0; i < m_columnNames.size(); ++i) {
+        if (std::strcmp(m_columnNames[i].constData(), name) == 0)
+            return Field(*this, static_cast<int>(i));
+    }
     for (std::size_t i = 0; i < m_columnNames.size(); ++i) {
         if (qstricmp(m_columnNames[i].constData(), name) == 0)
             return Field(*this, static_cast<int>(i));

@@ -44,6 +44,8 @@ public:
 
     // True when there is no current row. (The name EOF itself is a macro of the C library.)
     bool Eof() const;
+    // Throws Failure at the end of the result; when SQLite fails the step, throws with the result left
+    // at its end.
     void MoveNext();
 
     // A column by its name (without regard to case) or by its position from 0. Throws Failure for a

@@ -54,6 +54,8 @@ void ScriptureStore::Open(const QString& connectionText)
         throw Failure(QStringLiteral("Cannot open '%1': %2").arg(parts.dataSource, error));
     }
     sqlite3_extended_result_codes(connection->db, 1);
+    // Read the file through a memory map: a whole-table scan then copies no pages.
+    sqlite3_exec(connection->db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     if (SqliteMatching::registerOn(connection->db) != SQLITE_OK)
         throw Failure(lastError(connection->db));
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "NoBrowser.h"
+#include "ReturningMessageBox.h"
+
+#include "app/Form1.h"
+#include "platform/QtServices.h"
+
+#include <Settings.h>
+
+// The program's window with the services main() gives it, save that message boxes return at once and
+// the home-page visit opens nothing. Construct after the QApplication.
+struct BenchWindow {
+    explicit BenchWindow(const QString& folder)
+        : application(folder, QString::fromUtf8(Settings::productName))
+    {
+    }
+
+    ApplicationObject application;
+    ReturningMessageBox messages;
+    QtEventPump events;
+    QtProgramControl program;
+    StdRandomSource random;
+    NoBrowser browser;
+    QtClipboard clipboard;
+    QtFileDialog fileDialog;
+    Platform platform{messages, events, program, random, browser, clipboard, fileDialog};
+    Form1 form{platform, application};
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "platform/Services.h"
+
+// The occasional visit to the home page opens nothing while benchmarking.
+class NoBrowser : public BrowserService {
+public:
+    void openAddress(const QString&) override {}
+};

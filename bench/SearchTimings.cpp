@@ -1,0 +1,102 @@
+#include "SearchTimings.h"
+
+#include "BenchClock.h"
+#include "ReturningMessageBox.h"
+
+#include "app/Form1.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// Notes the first paint of a widget after it is armed.
+class PaintWatch : public QObject {
+public:
+    void arm() { m_armed = true, m_paintedAt = 0; }
+    void reset() { m_armed = false, m_paintedAt = 0; }
+    std::int64_t paintedAt() const { return m_paintedAt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && m_armed) {
+            m_armed = false;
+            m_paintedAt = monotonicNanoseconds();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_armed = false;
+    std::int64_t m_paintedAt = 0;
+};
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& messages,
+                                       const std::vector<BenchQuery>& queries, int runs)
+{
+    auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
+    auto* option1 = form.findChild<QRadioButton*>(QStringLiteral("Option1"));
+    auto* option2 = form.findChild<QRadioButton*>(QStringLiteral("Option2"));
+    auto* books = form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"));
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
+    auto* text1 = form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+
+    PaintWatch watch;
+    text1->viewport()->installEventFilter(&watch);
+    std::int64_t doneAt = 0;
+    messages.onShow = [&](const QString& prompt) {
+        if (prompt == QLatin1String("Done.")) {
+            doneAt = monotonicNanoseconds();
+            watch.arm();
+        }
+    };
+
+    std::vector<SearchTiming> timings;
+    for (const BenchQuery& query : queries) {
+        text2->setText(query.text);
+        if (query.book.isEmpty()) {
+            option1->setChecked(true);
+        } else {
+            option2->setChecked(true);
+            books->setCurrentIndex(books->findText(query.book));
+        }
+        std::vector<std::int64_t> toDone;
+        std::vector<std::int64_t> toPainted;
+        for (int run = 0; run < runs; ++run) {
+            // Each click replaces the results of the one before, as a repeated search does.
+            settle();
+            watch.reset();
+            doneAt = 0;
+            const std::int64_t clickedAt = monotonicNanoseconds();
+            button->click();
+            if (doneAt == 0)
+                qFatal("the search for \"%s\" ended without \"Done.\"", qPrintable(query.text));
+            while (watch.paintedAt() == 0)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            toDone.push_back(doneAt - clickedAt);
+            toPainted.push_back(watch.paintedAt() - clickedAt);
+        }
+        SearchTiming timing;
+        timing.query = query;
+        timing.verses = int(form.resultsText().count(QLatin1String("\r\n")));
+        timing.toDoneMs = medianMilliseconds(toDone);
+        timing.toPaintedMs = medianMilliseconds(toPainted);
+        timings.push_back(timing);
+    }
+    text1->viewport()->removeEventFilter(&watch);
+    messages.onShow = nullptr;
+    return timings;
+}

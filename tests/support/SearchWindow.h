@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/Form1.h"
+#include "support/FakePlatform.h"
+#include "support/FixtureDatabase.h"
+
+#include <Settings.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <functional>
+
+// A program folder with its own database, platform doubles and window, started up, for driving the
+// search through the window as the user does.
+struct SearchWindow {
+    explicit SearchWindow(
+        const std::function<void(const QString&)>& writeDatabase = FixtureDatabase::writeSample)
+    {
+        writeDatabase(dir.path() + QStringLiteral("/bible.mdb"));
+        form.Form_Load();
+        fake.messages.shown.clear();
+    }
+    SearchWindow(const QStringList& books, const QList<FixtureDatabase::Verse>& verses)
+        : SearchWindow([&](const QString& path) { FixtureDatabase::write(path, books, verses); })
+    {
+    }
+
+    QTemporaryDir dir;
+    FakePlatform fake;
+    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
+    Form1 form{fake.platform, application};
+
+    template <typename T> T* control(const char* name) { return form.findChild<T*>(QLatin1String(name)); }
+    QLineEdit* text2() { return control<QLineEdit>("Text2"); }
+    void search(const QString& text)
+    {
+        text2()->setText(text);
+        form.PushButton1_Click();
+    }
+    void searchBook(const QString& text, int bookIndex)
+    {
+        control<QRadioButton>("Option2")->setChecked(true);
+        control<QComboBox>("cboBookTitle")->setCurrentIndex(bookIndex);
+        search(text);
+    }
+    // The line numbers of the reports, in order; every report must name Start Searching.
+    QList<int> reportedLines()
+    {
+        QList<int> lines;
+        for (const ShownMessage& m : fake.messages.shown) {
+            if (m.title != std::optional<QString>(QStringLiteral("Application Error")))
+                continue;
+            const QString location =
+                m.prompt.section(QStringLiteral("\r\n"), 1).section(QStringLiteral("at line "), 0, 0);
+            if (location != QLatin1String("in Tessaryn2021/08/31.Form1.PushButton1_Click "))
+                qWarning("report from %s", qPrintable(location));
+            lines << m.prompt.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
+        }
+        return lines;
+    }
+    QStringList plainPrompts()
+    {
+        QStringList prompts;
+        for (const ShownMessage& m : fake.messages.shown) {
+            if (!m.title)
+                prompts << m.prompt;
+        }
+        return prompts;
+    }
+};
