@@ -119,7 +119,8 @@ void Form1::buildControls()
     place(m_text1, 120, 3195, 7800, 3510);
 
     m_pushButton2 = makeButton("PushButton2", QStringLiteral("Save Results As Text File"), 120, 6810, 3840);
-    m_pushButton18 = makeButton("PushButton18", QStringLiteral("Copy Results To Clipboard"), 4080, 6810, 3840);
+    m_pushButton18 =
+        makeButton("PushButton18", QStringLiteral("Copy Results To Clipboard"), 4080, 6810, 3840);
     m_pushButton9 = makeButton("PushButton9", QStringLiteral("Clear Search"), 120, 7320, 3840);
     m_pushButton12 = makeButton("PushButton12", QStringLiteral("Help"), 4080, 7320, 3840);
 

@@ -36,25 +36,29 @@ void Form1::Form_Load()
     const QString folder = m_application.folder();
     Procedure procedure(*this, ErrorReport::locationOf("Form_Load"), supportEmail());
     procedure
-        .test(100, [&] { return !FileProbe::isOrdinaryFile(AppPaths::databaseFile(folder)); }, Target::next(),
-              Target::line(106), Target::next())
+        .test(
+            100, [&] { return !FileProbe::isOrdinaryFile(AppPaths::databaseFile(folder)); }, Target::next(),
+            Target::line(106), Target::next())
         .step(102,
               [&] {
                   m_platform.messages.show(AppPaths::databaseFile(folder) + QStringLiteral(" not found."),
                                            MessageStyle::okOnly, std::nullopt);
               })
-        .step(104, [&] { m_platform.program.endProgram(); }, Target::end())
+        .step(
+            104, [&] { m_platform.program.endProgram(); }, Target::end())
         .step(106, [&] { ApplySkin(*this, *m_skinFramework1, folder); })
         .step(108, [&] { m_scriptureStore = std::make_unique<ScriptureStore>(); })
         .step(110, [&] { store().Open(ConnectionText::forFolder(folder)); })
         .step(114, [&] { setWindowTitle(QString::fromUtf8(Settings::productName)); })
         .step(114, [&] { setWindowIcon(AppIcon::load()); })
         .step(114, [&] { SetApplicationTitle(); })
-        .test(116, [&] { return FileProbe::hasModificationTime(AppPaths::handCursorFile(folder)); }, Target::next(),
-              Target::line(120), Target::next())
+        .test(
+            116, [&] { return FileProbe::hasModificationTime(AppPaths::handCursorFile(folder)); },
+            Target::next(), Target::line(120), Target::next())
         .step(118, [&] { m_pointer.setCustomImage(CursorFile::load(AppPaths::handCursorFile(folder))); })
         .step(120, [&] { VisitHomePage(); })
-        .step(138, [&] { FillBookList(); }, Target::end());
+        .step(
+            138, [&] { FillBookList(); }, Target::end());
     procedure.run();
 }
 
@@ -63,12 +67,15 @@ void Form1::Form_QueryUnload()
     if (programEnded())
         return;
     Procedure procedure(*this, ErrorReport::locationOf("Form_QueryUnload"), supportEmail());
-    procedure.test(100, [&] { return store().State() != 0; }, Target::next(), Target::line(102), Target::next())
+    procedure
+        .test(
+            100, [&] { return store().State() != 0; }, Target::next(), Target::line(102), Target::next())
         .step(100, [&] { store().Close(); })
         .step(102, [&] { m_scriptureStore.reset(); })
         .step(104, [&] { m_platform.events.processEvents(); })
         .step(106, [&] { m_platform.events.processEvents(); })
-        .step(108, [&] { m_platform.program.endProgram(); }, Target::end());
+        .step(
+            108, [&] { m_platform.program.endProgram(); }, Target::end());
     procedure.run();
 }
 

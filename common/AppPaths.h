@@ -24,8 +24,17 @@ inline QString below(const QString& folder, const QStringList& parts)
     return path;
 }
 
-inline QString databaseFile(const QString& folder) { return below(folder, {QStringLiteral("bible.mdb")}); }
-inline QString skinFile(const QString& folder) { return below(folder, {QStringLiteral("x"), QStringLiteral("o.cjs")}); }
-inline QString handCursorFile(const QString& folder) { return below(folder, {QStringLiteral("HAND-M.CUR")}); }
+inline QString databaseFile(const QString& folder)
+{
+    return below(folder, {QStringLiteral("bible.mdb")});
+}
+inline QString skinFile(const QString& folder)
+{
+    return below(folder, {QStringLiteral("x"), QStringLiteral("o.cjs")});
+}
+inline QString handCursorFile(const QString& folder)
+{
+    return below(folder, {QStringLiteral("HAND-M.CUR")});
+}
 
 } // namespace AppPaths

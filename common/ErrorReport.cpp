@@ -9,8 +9,9 @@ QString title()
 
 QString text(const QString& description, const QString& location, int line, const QString& supportEmail)
 {
-    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(line) +
-           QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ") + supportEmail;
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") +
+           QString::number(line) + QStringLiteral("\r\r") +
+           QStringLiteral("Please email screenshot of this message to ") + supportEmail;
 }
 
 QString locationOf(const char* procedureName)

@@ -41,7 +41,8 @@ public:
 
     // A test. It goes to `ifTrue` or `ifFalse`; when the test itself fails, to `onFailure`
     // (by rule the statement it guards).
-    Procedure& test(int line, std::function<bool()> condition, Target ifTrue, Target ifFalse, Target onFailure);
+    Procedure& test(int line, std::function<bool()> condition, Target ifTrue, Target ifFalse,
+                    Target onFailure);
 
     // Runs the statements from the first. Returns when the procedure ends or the program has ended.
     void run();

@@ -6,7 +6,9 @@
 // without a title of its own carries the title; it holds the product name until start-up changes it.
 class ApplicationObject {
 public:
-    ApplicationObject(QString folder, QString title) : m_folder(std::move(folder)), m_title(std::move(title)) {}
+    ApplicationObject(QString folder, QString title) : m_folder(std::move(folder)), m_title(std::move(title))
+    {
+    }
 
     // The folder of the executable, without a trailing separator.
     const QString& folder() const { return m_folder; }

@@ -13,7 +13,8 @@ namespace {
 
 quint16 littleEndian16(const QByteArray& bytes, int offset)
 {
-    return quint16(static_cast<unsigned char>(bytes[offset]) | (static_cast<unsigned char>(bytes[offset + 1]) << 8));
+    return quint16(static_cast<unsigned char>(bytes[offset]) |
+                   (static_cast<unsigned char>(bytes[offset + 1]) << 8));
 }
 
 [[noreturn]] void invalidPicture()

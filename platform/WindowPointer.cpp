@@ -38,7 +38,8 @@ void WindowPointer::show()
         return;
     }
     // A custom pointer without an image shows the default arrow.
-    const QCursor cursor = m_value == hourglass ? QCursor(Qt::WaitCursor) : m_custom.value_or(QCursor(Qt::ArrowCursor));
+    const QCursor cursor =
+        m_value == hourglass ? QCursor(Qt::WaitCursor) : m_custom.value_or(QCursor(Qt::ArrowCursor));
     if (m_overriding) {
         QGuiApplication::changeOverrideCursor(cursor);
     } else {

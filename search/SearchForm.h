@@ -13,9 +13,9 @@ public:
     virtual QString searchText() const = 0; // Text2
     virtual void setSearchText(const QString& text) = 0;
     virtual void focusSearchText() = 0;
-    virtual bool entireBibleSelected() const = 0; // Option1
-    virtual bool withinBookSelected() const = 0;  // Option2
-    virtual QString bookSelectorText() const = 0; // cboBookTitle
+    virtual bool entireBibleSelected() const = 0;         // Option1
+    virtual bool withinBookSelected() const = 0;          // Option2
+    virtual QString bookSelectorText() const = 0;         // cboBookTitle
     virtual void setResultsText(const QString& text) = 0; // Text1, replacing everything it held
     virtual void setMousePointer(int value) = 0;
     // The window's connection; throws Failure when it has been released.

@@ -43,21 +43,25 @@ void startSearching(SearchForm& form)
     const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
 
     Procedure procedure(form, ErrorReport::locationOf("PushButton1_Click"), supportEmail);
-    procedure
-        .step(100, [&] { result = std::make_unique<RecordSet>(); })
-        .test(102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, Target::line(132), Target::next(),
-              Target::next())
+    procedure.step(100, [&] { result = std::make_unique<RecordSet>(); })
+        .test(
+            102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, Target::line(132),
+            Target::next(), Target::next())
         .step(104, [&] { form.setMousePointer(hourglass); })
-        .test(106, [&] { return form.entireBibleSelected(); }, Target::next(), Target::line(110), Target::next())
-        .step(108,
-              [&] {
-                  const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
-                  result->Open(Statement::versesMatching(pattern), form.store(), RecordSet::adOpenStatic,
-                               RecordSet::adLockReadOnly);
-                  opened = true;
-              },
-              Target::line(114))
-        .test(110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
+        .test(
+            106, [&] { return form.entireBibleSelected(); }, Target::next(), Target::line(110),
+            Target::next())
+        .step(
+            108,
+            [&] {
+                const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
+                result->Open(Statement::versesMatching(pattern), form.store(), RecordSet::adOpenStatic,
+                             RecordSet::adLockReadOnly);
+                opened = true;
+            },
+            Target::line(114))
+        .test(
+            110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
         .step(112,
               [&] {
                   const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
@@ -69,27 +73,36 @@ void startSearching(SearchForm& form)
         // A result that never opened ends the walk at once, without a report of its own (its open has
         // been reported). A failing test ends the walk after its one report; a failed move leaves the
         // result at its end or closed, so the test after it ends the walk too.
-        .test(116, [&] { return opened && !result->Eof(); }, Target::next(), Target::line(124), Target::line(124))
+        .test(
+            116, [&] { return opened && !result->Eof(); }, Target::next(), Target::line(124),
+            Target::line(124))
         .step(118, [&] { form.events().processEventsBetweenRows(); })
         .step(120,
               [&] {
                   if (collected.capacity() == 0)
                       collected.reserve(reservedBytes);
-                  ResultLine::append(collected, result->Fields("BookTitle").Value(), result->Fields("Chapter").Value(),
-                                     result->Fields("Verse").Value(), result->Fields("TextData").Value());
+                  ResultLine::append(collected, result->Fields("BookTitle").Value(),
+                                     result->Fields("Chapter").Value(), result->Fields("Verse").Value(),
+                                     result->Fields("TextData").Value());
               })
-        .step(122, [&] { result->MoveNext(); }, Target::line(116))
-        .test(124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
-              Target::next())
+        .step(
+            122, [&] { result->MoveNext(); }, Target::line(116))
+        .test(
+            124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
+            Target::next())
         .step(124, [&] { result->Close(); })
         .step(126, [&] { form.setResultsText(QString::fromUtf8(collected)); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
-        .step(130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },
-              Target::end())
-        .step(132, [&] {
-            form.messages().show(QStringLiteral("Enter word to search."), MessageStyle::okOnly, std::nullopt);
-        })
-        .step(134, [&] { form.focusSearchText(); }, Target::end());
+        .step(
+            130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },
+            Target::end())
+        .step(132,
+              [&] {
+                  form.messages().show(QStringLiteral("Enter word to search."), MessageStyle::okOnly,
+                                       std::nullopt);
+              })
+        .step(
+            134, [&] { form.focusSearchText(); }, Target::end());
     procedure.run();
 }
 
@@ -97,7 +110,9 @@ void clearSearch(SearchForm& form)
 {
     Procedure procedure(form, ErrorReport::locationOf("PushButton9_Click"),
                         QString::fromUtf8(Settings::supportEmailAddress));
-    procedure.step(100, [&] { form.setResultsText(QString()); }).step(102, [&] { form.setSearchText(QString()); });
+    procedure.step(100, [&] { form.setResultsText(QString()); }).step(102, [&] {
+        form.setSearchText(QString());
+    });
     procedure.run();
 }
 

@@ -9,8 +9,8 @@ namespace ConnectionText {
 
 QString forFolder(const QString& applicationFolder)
 {
-    return QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") + AppPaths::databaseFile(applicationFolder) +
-           QStringLiteral(";JET OLEDB:Database Password=");
+    return QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+           AppPaths::databaseFile(applicationFolder) + QStringLiteral(";JET OLEDB:Database Password=");
 }
 
 Parts parse(const QString& text)

@@ -5,7 +5,8 @@
 // The connection text of the scripture database and the parts the store reads back out of it.
 namespace ConnectionText {
 
-// "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + separator + "bible.mdb;JET OLEDB:Database Password="
+// "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=" + folder + separator + "bible.mdb;JET OLEDB:Database
+// Password="
 QString forFolder(const QString& applicationFolder);
 
 struct Parts {

@@ -33,7 +33,8 @@ void checkReadable(const QString& path)
     const QByteArray header = file.read(100);
     const qint64 size = file.size();
 
-    if (header.size() >= 19 && (header.mid(4, 15) == "Standard Jet DB" || header.mid(4, 15) == "Standard ACE DB"))
+    if (header.size() >= 19 &&
+        (header.mid(4, 15) == "Standard Jet DB" || header.mid(4, 15) == "Standard ACE DB"))
         throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database. This program reads SQLite 3 "
                                      "databases: build one with lumenquill-import.")
                           .arg(path));

@@ -77,7 +77,8 @@ std::int16_t FieldValue::fromDouble(double value) const
     if (!std::isfinite(value))
         overflow();
     const double rounded = std::nearbyint(value); // the default rounding mode: half to even
-    if (rounded < std::numeric_limits<std::int16_t>::min() || rounded > std::numeric_limits<std::int16_t>::max())
+    if (rounded < std::numeric_limits<std::int16_t>::min() ||
+        rounded > std::numeric_limits<std::int16_t>::max())
         overflow();
     return static_cast<std::int16_t>(rounded);
 }
@@ -103,7 +104,8 @@ std::int16_t FieldValue::toInt16() const
     const QString text = QString::fromUtf8(m_bytes).trimmed();
     const qlonglong whole = text.toLongLong(&ok);
     if (ok) {
-        if (whole < std::numeric_limits<std::int16_t>::min() || whole > std::numeric_limits<std::int16_t>::max())
+        if (whole < std::numeric_limits<std::int16_t>::min() ||
+            whole > std::numeric_limits<std::int16_t>::max())
             overflow();
         return static_cast<std::int16_t>(whole);
     }

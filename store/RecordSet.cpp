@@ -38,14 +38,15 @@ void RecordSet::Open(const Statement& statement, ScriptureStore& store, int curs
 
     auto connection = store.m_connection;
     sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(connection->db, statement.sql(connection->tableHasRowid), -1, &prepared, nullptr) !=
-        SQLITE_OK)
+    if (sqlite3_prepare_v2(connection->db, statement.sql(connection->tableHasRowid), -1, &prepared,
+                           nullptr) != SQLITE_OK)
         throw Failure(QString::fromUtf8(sqlite3_errmsg(connection->db)));
 
     int index = 1;
     for (const QString& parameter : statement.parameters()) {
         const QByteArray utf8 = parameter.toUtf8();
-        sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
+                          SQLITE_TRANSIENT);
     }
 
     m_connection = std::move(connection);
@@ -131,7 +132,8 @@ FieldValue RecordSet::valueAt(int column) const
         return FieldValue::real(sqlite3_column_double(m_statement, column));
     case SQLITE_BLOB: {
         const void* data = sqlite3_column_blob(m_statement, column);
-        return FieldValue::blob(QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
+        return FieldValue::blob(
+            QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
     }
     default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));

@@ -60,7 +60,8 @@ void ScriptureStore::Open(const QString& connectionText)
         throw Failure(lastError(connection->db));
 
     QString error;
-    if (!prepares(connection->db, "SELECT BookTitle, Chapter, Verse, TextData FROM BibleTable LIMIT 0", &error) ||
+    if (!prepares(connection->db, "SELECT BookTitle, Chapter, Verse, TextData FROM BibleTable LIMIT 0",
+                  &error) ||
         !prepares(connection->db, "SELECT * FROM qryBooktitles LIMIT 0", &error))
         throw Failure(QStringLiteral("%1 (in '%2')").arg(error, parts.dataSource));
     connection->tableHasRowid = prepares(connection->db, "SELECT rowid FROM BibleTable LIMIT 0", nullptr);

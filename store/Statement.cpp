@@ -21,8 +21,9 @@ const char* Statement::sql(bool tableHasRowid) const
     case Shape::BookTitleList:
         return "select * from qryBooktitles";
     case Shape::VersesMatching:
-        return tableHasRowid ? "SELECT * FROM BibleTable WHERE TextData LIKE ?1 ORDER BY Chapter, Verse, rowid"
-                             : "SELECT * FROM BibleTable WHERE TextData LIKE ?1 ORDER BY Chapter, Verse";
+        return tableHasRowid
+                   ? "SELECT * FROM BibleTable WHERE TextData LIKE ?1 ORDER BY Chapter, Verse, rowid"
+                   : "SELECT * FROM BibleTable WHERE TextData LIKE ?1 ORDER BY Chapter, Verse";
     case Shape::VersesInBook:
         return tableHasRowid ? "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE"
                                " AND TextData LIKE ?2 ORDER BY Chapter, Verse, rowid"

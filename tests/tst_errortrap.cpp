@@ -51,16 +51,19 @@ void TestErrorTrap::reportTextIsExact_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("save at 120") << QStringLiteral("Permission denied") << 120
-                                 << QByteArray("Permission denied\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at "
-                                               "line 120\r\rPlease email screenshot of this message to ");
-    QTest::newRow("empty description") << QString() << 100
-                                       << QByteArray("\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line "
-                                                     "100\r\rPlease email screenshot of this message to ");
+    QTest::newRow("save at 120")
+        << QStringLiteral("Permission denied") << 120
+        << QByteArray("Permission denied\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at "
+                      "line 120\r\rPlease email screenshot of this message to ");
+    QTest::newRow("empty description")
+        << QString() << 100
+        << QByteArray("\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line "
+                      "100\r\rPlease email screenshot of this message to ");
     QTest::newRow("description with line breaks")
         << QStringLiteral("first\r\nsecond") << 122
-        << QByteArray("first\r\nsecond\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line 122\r\rPlease "
-                      "email screenshot of this message to ");
+        << QByteArray(
+               "first\r\nsecond\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line 122\r\rPlease "
+               "email screenshot of this message to ");
 }
 
 void TestErrorTrap::reportTextIsExact()
@@ -93,13 +96,24 @@ void TestErrorTrap::successors_data()
     QTest::addColumn<QString>("failing");  // which statement names fail, comma separated
     QTest::addColumn<QString>("expected"); // trace of what ran
     QTest::addColumn<QString>("reported"); // reported line numbers
-    QTest::newRow("no failure, test holds") << true << "" << "test,guarded,after,last" << "";
-    QTest::newRow("test false skips what it guards") << false << "" << "test,after,last" << "";
-    QTest::newRow("ordinary statement goes on") << true << "after" << "test,guarded,after,last" << "104";
-    QTest::newRow("failed test runs what it guards") << false << "test" << "test,guarded,after,last" << "100";
-    QTest::newRow("two failures, two reports in order") << true << "test,guarded" << "test,guarded,after,last"
+    QTest::newRow("no failure, test holds") << true << ""
+                                            << "test,guarded,after,last"
+                                            << "";
+    QTest::newRow("test false skips what it guards") << false << ""
+                                                     << "test,after,last"
+                                                     << "";
+    QTest::newRow("ordinary statement goes on") << true << "after"
+                                                << "test,guarded,after,last"
+                                                << "104";
+    QTest::newRow("failed test runs what it guards") << false << "test"
+                                                     << "test,guarded,after,last"
+                                                     << "100";
+    QTest::newRow("two failures, two reports in order") << true << "test,guarded"
+                                                        << "test,guarded,after,last"
                                                         << "100,100";
-    QTest::newRow("last statement ends") << true << "last" << "test,guarded,after,last" << "106";
+    QTest::newRow("last statement ends") << true << "last"
+                                         << "test,guarded,after,last"
+                                         << "106";
 }
 
 void TestErrorTrap::successors()
@@ -121,7 +135,13 @@ void TestErrorTrap::successors()
     Procedure procedure(environment, location, QString());
     // 100: If ready Then guarded  (the test and what it guards share the line); 104 after; 106 last.
     procedure
-        .test(100, [&] { statement("test")(); return ready; }, Target::next(), Target::line(104), Target::next())
+        .test(
+            100,
+            [&] {
+                statement("test")();
+                return ready;
+            },
+            Target::next(), Target::line(104), Target::next())
         .step(100, statement("guarded"))
         .step(104, statement("after"))
         .step(106, statement("last"));
@@ -140,14 +160,18 @@ void TestErrorTrap::failureInsidePrivateProcedureNamesTheCallingLine()
     Procedure procedure(environment, location, QString());
     int loops = 0;
     // 100 while loops < 2: 102 body calls the private procedure; 104 back to the test. 106 after the loop.
-    procedure.test(100, [&] { return loops < 2; }, Target::next(), Target::line(106), Target::next())
+    procedure
+        .test(
+            100, [&] { return loops < 2; }, Target::next(), Target::line(106), Target::next())
         .step(102, [&] { ++loops, privateProcedure(trace), trace << "private end"; })
-        .step(104, [&] { trace << "loop end"; }, Target::line(100))
+        .step(
+            104, [&] { trace << "loop end"; }, Target::line(100))
         .step(106, [&] { trace << "after loop"; });
     procedure.run();
     QCOMPARE(trace, QStringList({"private start", "loop end", "private start", "loop end", "after loop"}));
     QCOMPARE(environment.box.shown.size(), std::size_t(2));
-    QVERIFY(environment.box.shown[0].prompt.startsWith("inner\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line 102\r\r"));
+    QVERIFY(environment.box.shown[0].prompt.startsWith(
+        "inner\r\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line 102\r\r"));
 }
 
 void TestErrorTrap::unknownExceptionsAreCaughtToo()
@@ -166,7 +190,12 @@ void TestErrorTrap::stopsAtOnceWhenTheProgramHasEnded()
     Environment environment;
     QStringList trace;
     Procedure procedure(environment, location, QString());
-    procedure.step(100, [&] { trace << "100"; environment.ended = true; })
+    procedure
+        .step(100,
+              [&] {
+                  trace << "100";
+                  environment.ended = true;
+              })
         .step(102, [&] { trace << "102"; });
     procedure.run();
     QCOMPARE(trace, QStringList({"100"}));

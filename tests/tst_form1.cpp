@@ -30,8 +30,8 @@ struct Window {
     template <typename T> T* control(const char* name) { return form.findChild<T*>(QLatin1String(name)); }
     void moveOver(QWidget* widget, QPoint at = QPoint(2, 2))
     {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(widget, &move);
     }
 };
@@ -233,7 +233,8 @@ void TestForm1::resultsBoxIsReadOnlyButKeepsItsExactText()
 {
     Window window;
     window.form.show();
-    const QString text = QStringLiteral("John 11:35 Jesus wept.\r\nJohn 3:16 For God so loved the world.\r\n");
+    const QString text =
+        QStringLiteral("John 11:35 Jesus wept.\r\nJohn 3:16 For God so loved the world.\r\n");
     window.form.setResultsText(text);
     auto* text1 = window.control<QPlainTextEdit>("Text1");
     QVERIFY(text1->isReadOnly());

@@ -15,36 +15,64 @@ void TestLikePattern::matching_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("matches");
     // Letter case, ASCII and beyond.
-    QTest::newRow("ascii case") << "%LORD%" << "the lord is my shepherd" << true;
-    QTest::newRow("ascii mixed case") << "%bEgInNiNg%" << "In the Beginning" << true;
-    QTest::newRow("latin accents fold") << "%AMÓ%" << "de tal manera amó Dios" << true;
-    QTest::newRow("accent is not its base letter") << "%amo%" << "amó" << false;
-    QTest::newRow("greek sigma forms") << "%ΛΌΓΟΣ%" << "ὁ λόγος" << true;
-    QTest::newRow("final sigma folds to sigma") << "%σ%" << "λόγος" << true;
-    QTest::newRow("cyrillic") << "%ЖИЗНЬ%" << "и жизнь была" << true;
-    QTest::newRow("kelvin sign is k") << "%k%" << "\u212A" << true;
+    QTest::newRow("ascii case") << "%LORD%"
+                                << "the lord is my shepherd" << true;
+    QTest::newRow("ascii mixed case") << "%bEgInNiNg%"
+                                      << "In the Beginning" << true;
+    QTest::newRow("latin accents fold") << "%AMÓ%"
+                                        << "de tal manera amó Dios" << true;
+    QTest::newRow("accent is not its base letter") << "%amo%"
+                                                   << "amó" << false;
+    QTest::newRow("greek sigma forms") << "%ΛΌΓΟΣ%"
+                                       << "ὁ λόγος" << true;
+    QTest::newRow("final sigma folds to sigma") << "%σ%"
+                                                << "λόγος" << true;
+    QTest::newRow("cyrillic") << "%ЖИЗНЬ%"
+                              << "и жизнь была" << true;
+    QTest::newRow("kelvin sign is k") << "%k%"
+                                      << "\u212A" << true;
     // Wildcards.
-    QTest::newRow("percent alone matches empty") << "%" << "" << true;
-    QTest::newRow("percent percent percent") << "%%%" << "anything" << true;
-    QTest::newRow("lone underscore needs one char") << "%_%" << "" << false;
-    QTest::newRow("underscore on one char") << "%_%" << "a" << true;
-    QTest::newRow("underscore is one multi-byte char") << "j_y" << "j\u00f8y" << true;
-    QTest::newRow("underscore is one astral char") << "a_b" << "a\U0001D11Eb" << true;
-    QTest::newRow("underscore is not two chars") << "j_y" << "jooy" << false;
-    QTest::newRow("j_y inside words") << "%j_y%" << "for joy and enjoy" << true;
-    QTest::newRow("whole value is covered") << "lord" << "the lord" << false;
-    QTest::newRow("anchored start") << "in%" << "In the beginning" << true;
-    QTest::newRow("backtracking") << "%ab%ab%c" << "xxabyyabababc" << true;
-    QTest::newRow("backtracking fails") << "%ab%ab%c" << "xxabyyc" << false;
+    QTest::newRow("percent alone matches empty") << "%"
+                                                 << "" << true;
+    QTest::newRow("percent percent percent") << "%%%"
+                                             << "anything" << true;
+    QTest::newRow("lone underscore needs one char") << "%_%"
+                                                    << "" << false;
+    QTest::newRow("underscore on one char") << "%_%"
+                                            << "a" << true;
+    QTest::newRow("underscore is one multi-byte char") << "j_y"
+                                                       << "j\u00f8y" << true;
+    QTest::newRow("underscore is one astral char") << "a_b"
+                                                   << "a\U0001D11Eb" << true;
+    QTest::newRow("underscore is not two chars") << "j_y"
+                                                 << "jooy" << false;
+    QTest::newRow("j_y inside words") << "%j_y%"
+                                      << "for joy and enjoy" << true;
+    QTest::newRow("whole value is covered") << "lord"
+                                            << "the lord" << false;
+    QTest::newRow("anchored start") << "in%"
+                                    << "In the beginning" << true;
+    QTest::newRow("backtracking") << "%ab%ab%c"
+                                  << "xxabyyabababc" << true;
+    QTest::newRow("backtracking fails") << "%ab%ab%c"
+                                        << "xxabyyc" << false;
     // Ordinary characters.
-    QTest::newRow("apostrophe") << "%LORD's%" << "the LORD's house" << true;
-    QTest::newRow("brackets are ordinary") << "%[a]%" << "see [a] here" << true;
-    QTest::newRow("brackets are no class") << "%[a]%" << "a" << false;
-    QTest::newRow("caret bracket") << "%[!x]%" << "y" << false;
-    QTest::newRow("spaces count") << "% love %" << "beloved" << false;
-    QTest::newRow("spaces count, found") << "% love %" << "I love you" << true;
-    QTest::newRow("pilcrow") << "%¶%" << "¶ And" << true;
-    QTest::newRow("newline in pattern") << "%a\r\nb%" << "a b" << false;
+    QTest::newRow("apostrophe") << "%LORD's%"
+                                << "the LORD's house" << true;
+    QTest::newRow("brackets are ordinary") << "%[a]%"
+                                           << "see [a] here" << true;
+    QTest::newRow("brackets are no class") << "%[a]%"
+                                           << "a" << false;
+    QTest::newRow("caret bracket") << "%[!x]%"
+                                   << "y" << false;
+    QTest::newRow("spaces count") << "% love %"
+                                  << "beloved" << false;
+    QTest::newRow("spaces count, found") << "% love %"
+                                         << "I love you" << true;
+    QTest::newRow("pilcrow") << "%¶%"
+                             << "¶ And" << true;
+    QTest::newRow("newline in pattern") << "%a\r\nb%"
+                                        << "a b" << false;
     QTest::newRow("invalid utf8 does not crash") << "%x%" << QString::fromLatin1("\xff") << false;
 }
 

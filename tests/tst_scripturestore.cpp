@@ -66,9 +66,12 @@ void TestScriptureStore::init()
 
 void TestScriptureStore::connectionTextIsExact()
 {
-    QCOMPARE(ConnectionText::forFolder(QStringLiteral("/opt/lq")),
-             QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/lq/bible.mdb;JET OLEDB:Database Password="));
-    const ConnectionText::Parts parts = ConnectionText::parse(ConnectionText::forFolder(QStringLiteral("/opt/lq")));
+    QCOMPARE(
+        ConnectionText::forFolder(QStringLiteral("/opt/lq")),
+        QStringLiteral(
+            "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/lq/bible.mdb;JET OLEDB:Database Password="));
+    const ConnectionText::Parts parts =
+        ConnectionText::parse(ConnectionText::forFolder(QStringLiteral("/opt/lq")));
     QCOMPARE(parts.provider, QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
     QCOMPARE(parts.dataSource, QStringLiteral("/opt/lq/bible.mdb"));
     QCOMPARE(parts.password, QString());
@@ -112,15 +115,24 @@ void TestScriptureStore::openFails_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<QString>("expected"); // a part of the description
-    QTest::newRow("no file") << "none" << "Could not find file";
-    QTest::newRow("a folder") << "folder" << "is a folder";
-    QTest::newRow("zero bytes") << "empty" << "file is not a database";
-    QTest::newRow("text file") << "text" << "file is not a database";
-    QTest::newRow("truncated") << "truncated" << "malformed";
-    QTest::newRow("jet file") << "jet" << "Jet (Microsoft Access) database";
-    QTest::newRow("no BibleTable") << "noBibleTable" << "no such table: BibleTable";
-    QTest::newRow("no qryBooktitles") << "noBookTitles" << "no such table: qryBooktitles";
-    QTest::newRow("BibleTable lacks TextData") << "noTextData" << "no such column: TextData";
+    QTest::newRow("no file") << "none"
+                             << "Could not find file";
+    QTest::newRow("a folder") << "folder"
+                              << "is a folder";
+    QTest::newRow("zero bytes") << "empty"
+                                << "file is not a database";
+    QTest::newRow("text file") << "text"
+                               << "file is not a database";
+    QTest::newRow("truncated") << "truncated"
+                               << "malformed";
+    QTest::newRow("jet file") << "jet"
+                              << "Jet (Microsoft Access) database";
+    QTest::newRow("no BibleTable") << "noBibleTable"
+                                   << "no such table: BibleTable";
+    QTest::newRow("no qryBooktitles") << "noBookTitles"
+                                      << "no such table: qryBooktitles";
+    QTest::newRow("BibleTable lacks TextData") << "noTextData"
+                                               << "no such column: TextData";
 }
 
 void TestScriptureStore::openFails()
@@ -132,10 +144,13 @@ void TestScriptureStore::openFails()
     } else if (shape == "empty") {
         writeFile(m_path, QByteArray());
     } else if (shape == "text") {
-        writeFile(m_path, QByteArray("Genesis 1:1 In the beginning God created the heaven and the earth.\n").repeated(4));
+        writeFile(
+            m_path,
+            QByteArray("Genesis 1:1 In the beginning God created the heaven and the earth.\n").repeated(4));
     } else if (shape == "truncated") {
         FixtureDatabase::write(m_path, {"Genesis"}, {});
-        FixtureDatabase::execute(m_path, "CREATE TABLE Filler(x); INSERT INTO Filler VALUES(randomblob(50000));");
+        FixtureDatabase::execute(m_path,
+                                 "CREATE TABLE Filler(x); INSERT INTO Filler VALUES(randomblob(50000));");
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.resize(file.size() / 2));
@@ -219,8 +234,8 @@ void TestScriptureStore::titleEqualityIgnoresCaseAndNullNeverMatches()
     ScriptureStore store;
     store.Open(ConnectionText::forFolder(m_folder));
     const QList<QPair<QString, int>> cases = {
-        {"song of solomon", 1}, {"SONG OF SOLOMON", 1}, {"ésaïe", 1}, {"ÉSAÏE", 1},
-        {"Song", 0},            {"", 0},                {"Song of Solomon ", 0}};
+        {"song of solomon", 1}, {"SONG OF SOLOMON", 1}, {"ésaïe", 1}, {"ÉSAÏE", 1}, {"Song", 0}, {"", 0},
+        {"Song of Solomon ", 0}};
     for (const auto& [title, rows] : cases) {
         RecordSet result;
         result.Open(Statement::versesInBook(title, QStringLiteral("%")), store, 3, 1);
@@ -235,26 +250,28 @@ void TestScriptureStore::wholeBibleRunsByChapterThenVerseAcrossBooks()
     store.Open(ConnectionText::forFolder(m_folder));
     RecordSet result;
     result.Open(Statement::versesMatching(QStringLiteral("%")), store, 3, 1);
-    QCOMPARE(titlesOf(result), QStringList({"Genesis 1:1", "Exodus 1:1", "John 1:1", "Genesis 1:2", "Exodus 1:2",
-                                            "Genesis 2:1", "John 3:16", "John 11:35"}));
+    QCOMPARE(titlesOf(result), QStringList({"Genesis 1:1", "Exodus 1:1", "John 1:1", "Genesis 1:2",
+                                            "Exodus 1:2", "Genesis 2:1", "John 3:16", "John 11:35"}));
 }
 
 void TestScriptureStore::clusteredTableKeepsCanonicalOrderWithoutSorting()
 {
     // The importer's layout: clustered on chapter, verse and book ordinal, rows inserted out of order.
-    FixtureDatabase::execute(m_path, "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
-                                     "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;"
-                                     "CREATE TABLE BibleTable(Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL,"
-                                     " BookOrdinal INTEGER NOT NULL, BookTitle TEXT, TextData TEXT,"
-                                     " PRIMARY KEY(Chapter, Verse, BookOrdinal)) WITHOUT ROWID;"
-                                     "INSERT INTO Books VALUES(1,'Genesis'),(2,'Exodus'),(43,'John');"
-                                     "INSERT INTO BibleTable VALUES(1,1,43,'John','a'),(1,1,2,'Exodus','a'),"
-                                     "(2,1,1,'Genesis','a'),(1,1,1,'Genesis','a'),(1,2,1,'Genesis','a');");
+    FixtureDatabase::execute(m_path,
+                             "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
+                             "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;"
+                             "CREATE TABLE BibleTable(Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL,"
+                             " BookOrdinal INTEGER NOT NULL, BookTitle TEXT, TextData TEXT,"
+                             " PRIMARY KEY(Chapter, Verse, BookOrdinal)) WITHOUT ROWID;"
+                             "INSERT INTO Books VALUES(1,'Genesis'),(2,'Exodus'),(43,'John');"
+                             "INSERT INTO BibleTable VALUES(1,1,43,'John','a'),(1,1,2,'Exodus','a'),"
+                             "(2,1,1,'Genesis','a'),(1,1,1,'Genesis','a'),(1,2,1,'Genesis','a');");
     ScriptureStore store;
     store.Open(ConnectionText::forFolder(m_folder));
     RecordSet result;
     result.Open(Statement::versesMatching(QStringLiteral("%a%")), store, 3, 1);
-    QCOMPARE(titlesOf(result), QStringList({"Genesis 1:1", "Exodus 1:1", "John 1:1", "Genesis 1:2", "Genesis 2:1"}));
+    QCOMPARE(titlesOf(result),
+             QStringList({"Genesis 1:1", "Exodus 1:1", "John 1:1", "Genesis 1:2", "Genesis 2:1"}));
 }
 
 void TestScriptureStore::severalRecordSetsOpenAtOnce()

@@ -140,8 +140,9 @@ void TestStartup::unopenableDatabaseIsReportedThenTheBookList()
     program.form.Form_Load();
     QCOMPARE(reportedLines(program.fake.messages), QStringList({"110", "138"}));
     QVERIFY(program.fake.messages.shown[0].prompt.startsWith("file is not a database"));
-    QVERIFY(program.fake.messages.shown[0].prompt.contains(
-        "\r\nin Tessaryn2021/08/31.Form1.Form_Load at line 110\r\rPlease email screenshot of this message to "));
+    QVERIFY(
+        program.fake.messages.shown[0].prompt.contains("\r\nin Tessaryn2021/08/31.Form1.Form_Load at line "
+                                                       "110\r\rPlease email screenshot of this message to "));
     QCOMPARE(program.books()->count(), 0);
     QCOMPARE(program.form.windowTitle(), QStringLiteral("Lumenquill Software"));
     QVERIFY(!program.fake.program.ended());
@@ -155,7 +156,8 @@ void TestStartup::handCursor_data()
     QTest::addColumn<bool>("loaded");
     QTest::newRow("no file") << QByteArray() << false << false;
     QTest::newRow("not a cursor") << QByteArray("this is a text file, not a cursor image") << true << false;
-    QTest::newRow("an icon, not a cursor") << QByteArray("\0\0\1\0\1\0", 6) + QByteArray(64, '\0') << true << false;
+    QTest::newRow("an icon, not a cursor")
+        << QByteArray("\0\0\1\0\1\0", 6) + QByteArray(64, '\0') << true << false;
 }
 
 void TestStartup::handCursor()
@@ -217,13 +219,16 @@ void TestStartup::titleCut_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::newRow("product") << "Lumenquill Software" << "Lumenquill";
-    QTest::newRow("three words") << "Alpha Beta Gamma" << "Alpha Beta";
+    QTest::newRow("product") << "Lumenquill Software"
+                             << "Lumenquill";
+    QTest::newRow("three words") << "Alpha Beta Gamma"
+                                 << "Alpha Beta";
     QTest::newRow("nine five-letter words") << "aaaaa bbbbb ccccc ddddd eeeee fffff ggggg hhhhh iiiii"
                                             << "aaaaa bbbbb ccccc ddddd eeeee fffff";
-    QTest::newRow("41 characters is cut again") << QString(20, 'a') + ' ' + QString(20, 'b') + " c" << QString(20, 'a');
-    QTest::newRow("40 characters stops") << QString(19, 'a') + ' ' + QString(20, 'b') + " c"
-                                         << QString(19, 'a') + ' ' + QString(20, 'b');
+    QTest::newRow("41 characters is cut again")
+        << QString(20, 'a') + ' ' + QString(20, 'b') + " c" << QString(20, 'a');
+    QTest::newRow("40 characters stops")
+        << QString(19, 'a') + ' ' + QString(20, 'b') + " c" << QString(19, 'a') + ' ' + QString(20, 'b');
 }
 
 void TestStartup::titleCut()
@@ -239,11 +244,12 @@ void TestStartup::bookList_data()
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("reports");
-    QTest::newRow("database order, not alphabetical") << QStringList{"Genesis", "Exodus", "Acts"}
-                                                      << QStringList{"Genesis", "Exodus", "Acts"} << 0 << QStringList();
-    QTest::newRow("duplicates and apostrophes kept") << QStringList{"Song", "Song", "Paul's Letter"}
-                                                     << QStringList{"Song", "Song", "Paul's Letter"} << 0
-                                                     << QStringList();
+    QTest::newRow("database order, not alphabetical")
+        << QStringList{"Genesis", "Exodus", "Acts"} << QStringList{"Genesis", "Exodus", "Acts"} << 0
+        << QStringList();
+    QTest::newRow("duplicates and apostrophes kept")
+        << QStringList{"Song", "Song", "Paul's Letter"} << QStringList{"Song", "Song", "Paul's Letter"} << 0
+        << QStringList();
     QTest::newRow("null title in third row") << QStringList{"Genesis", "Exodus", "<null>", "Numbers"}
                                              << QStringList{"Genesis", "Exodus"} << -1 << QStringList{"138"};
     QTest::newRow("no rows") << QStringList() << QStringList() << -1 << QStringList{"138"};

@@ -72,7 +72,8 @@ public:
 
 class ScriptedFileDialog : public FileDialogService {
 public:
-    QString getSaveFileName(const QString& title, const QStringList& filters, const QString& selectedFilter) override;
+    QString getSaveFileName(const QString& title, const QStringList& filters,
+                            const QString& selectedFilter) override;
     QString nextFileName; // empty: the user cancels
     int shows = 0;
     QString lastTitle;

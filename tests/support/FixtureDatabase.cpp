@@ -42,12 +42,14 @@ void bind(sqlite3_stmt* statement, int index, const QVariant& value)
 void write(const QString& path, const QStringList& books, const QList<Verse>& verses)
 {
     Db db(path);
-    db.exec(QStringLiteral("CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
-                           "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;"
-                           "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
-                           "BEGIN;"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
+        "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;"
+        "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
+        "BEGIN;"));
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db.handle, "INSERT INTO Books(Ordinal, BookTitle) VALUES(?, ?)", -1, &statement, nullptr);
+    sqlite3_prepare_v2(db.handle, "INSERT INTO Books(Ordinal, BookTitle) VALUES(?, ?)", -1, &statement,
+                       nullptr);
     for (int i = 0; i < books.size(); ++i) {
         sqlite3_bind_int(statement, 1, i + 1);
         bind(statement, 2, books[i].isNull() ? QVariant() : QVariant(books[i]));
@@ -77,10 +79,13 @@ void writeSample(const QString& path)
 {
     write(path, {QStringLiteral("Genesis"), QStringLiteral("Exodus"), QStringLiteral("John")},
           {
-              {QStringLiteral("Genesis"), 1, 1, QStringLiteral("In the beginning God created the heaven and the earth.")},
+              {QStringLiteral("Genesis"), 1, 1,
+               QStringLiteral("In the beginning God created the heaven and the earth.")},
               {QStringLiteral("Genesis"), 1, 2, QStringLiteral("And the earth was without form, and void.")},
-              {QStringLiteral("Genesis"), 2, 1, QStringLiteral("Thus the heavens and the earth were finished.")},
-              {QStringLiteral("Exodus"), 1, 1, QStringLiteral("Now these are the names of the children of Israel.")},
+              {QStringLiteral("Genesis"), 2, 1,
+               QStringLiteral("Thus the heavens and the earth were finished.")},
+              {QStringLiteral("Exodus"), 1, 1,
+               QStringLiteral("Now these are the names of the children of Israel.")},
               {QStringLiteral("Exodus"), 1, 2, QStringLiteral("Reuben, Simeon, Levi, and Judah,")},
               {QStringLiteral("John"), 1, 1, QStringLiteral("In the beginning was the Word.")},
               {QStringLiteral("John"), 3, 16, QStringLiteral("For God so loved the world.")},
