@@ -1,6 +1,7 @@
 #include "export/ExportProcedures.h"
 
 #include "common/ErrorReport.h"
+#include "common/MousePointer.h"
 #include "common/Procedure.h"
 #include "export/ExportForm.h"
 #include "platform/CommonDialog.h"
@@ -13,8 +14,8 @@ namespace ExportProcedures {
 
 namespace {
 
-constexpr int hourglass = 11;
-constexpr int defaultPointer = 0;
+constexpr int hourglass = MousePointer::hourglass;
+constexpr int defaultPointer = MousePointer::defaultPointer;
 
 constexpr qint32 saveDialogFlags = 2621953;
 constexpr int clipboardAttempts = 1000;

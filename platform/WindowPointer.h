@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MousePointer.h"
+
 #include <QCursor>
 
 #include <optional>
@@ -10,9 +12,9 @@
 // display can show it.
 class WindowPointer {
 public:
-    static constexpr int defaultPointer = 0;
-    static constexpr int hourglass = 11;
-    static constexpr int custom = 99;
+    static constexpr int defaultPointer = MousePointer::defaultPointer;
+    static constexpr int hourglass = MousePointer::hourglass;
+    static constexpr int custom = MousePointer::custom;
 
     ~WindowPointer();
 

@@ -1,6 +1,7 @@
 #include "search/SearchProcedures.h"
 
 #include "common/ErrorReport.h"
+#include "common/MousePointer.h"
 #include "common/Procedure.h"
 #include "platform/Services.h"
 #include "search/ResultLine.h"
@@ -16,8 +17,8 @@ namespace SearchProcedures {
 
 namespace {
 
-constexpr int hourglass = 11;
-constexpr int defaultPointer = 0;
+constexpr int hourglass = MousePointer::hourglass;
+constexpr int defaultPointer = MousePointer::defaultPointer;
 
 // Only spaces count as blank, as the emptiness test has always treated them.
 bool blankAfterTrimmingSpaces(const QString& text)
