@@ -1,11 +1,49 @@
 #include "platform/ResultsBox.h"
 
+#include "platform/ResultsBoxAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstring>
+
+namespace {
+
+// Turns the line ends of `text` into the display's breaks in place (a CR LF becomes one character) and
+// returns the new length. `lines` counts the line ends seen so far, across calls.
+qsizetype toDisplayInPlace(QChar* text, qsizetype length, qsizetype& lines)
+{
+    QChar* out = text;
+    const QChar* in = text;
+    const QChar* const end = text + length;
+    while (in != end) {
+        const QChar c = *in++;
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && in != end && *in == u'\n')
+                ++in;
+            *out++ =
+                (++lines % ResultsBox::linesPerParagraph == 0) ? QChar(u'\n') : QChar(QChar::LineSeparator);
+        } else {
+            *out++ = c;
+        }
+    }
+    return out - text;
+}
+
+// The display is built from pieces of about this many bytes, each cut after a line feed so that no
+// character and no CR LF is split.
+constexpr qsizetype pieceBytes = 64 * 1024;
+
+} // namespace
 
 ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent)
 {
+    ResultsBoxAccessible::install();
+    setAccessibleName(QStringLiteral("Results"));
     setReadOnly(true);
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -14,33 +52,87 @@ ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent)
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
+ResultsBox::~ResultsBox() = default;
+
 QString ResultsBox::displayTextOf(const QString& text)
 {
-    QString display(text.size(), Qt::Uninitialized);
-    QChar* out = display.data();
-    const QChar* in = text.constData();
-    const QChar* const end = in + text.size();
-    int lines = 0;
-    while (in != end) {
-        const QChar c = *in++;
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && in != end && *in == u'\n')
-                ++in;
-            *out++ = (++lines % linesPerParagraph == 0) ? QChar(u'\n') : QChar(QChar::LineSeparator);
-        } else {
-            *out++ = c;
-        }
-    }
-    display.truncate(out - display.constData());
+    QString display = text;
+    qsizetype lines = 0;
+    display.truncate(toDisplayInPlace(display.data(), display.size(), lines));
     return display;
+}
+
+QTextDocument* ResultsBox::newDocument()
+{
+    const QTextDocument* shown = document();
+    auto* fresh = new QTextDocument(this);
+    fresh->setUndoRedoEnabled(false);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    fresh->setDefaultFont(shown->defaultFont());
+    fresh->setDefaultTextOption(shown->defaultTextOption());
+    fresh->setDocumentMargin(shown->documentMargin());
+    fresh->setUseDesignMetrics(shown->useDesignMetrics());
+    return fresh;
+}
+
+void ResultsBox::fillDocument(QTextDocument& document, const QByteArray& utf8)
+{
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    qsizetype lines = 0;
+    const char* const begin = utf8.constData();
+    for (qsizetype at = 0; at < utf8.size();) {
+        qsizetype cut = qMin(at + pieceBytes, utf8.size());
+        if (cut < utf8.size()) {
+            const void* lineFeed = std::memchr(begin + cut, '\n', std::size_t(utf8.size() - cut));
+            cut = lineFeed ? static_cast<const char*>(lineFeed) - begin + 1 : utf8.size();
+        }
+        QString piece = QString::fromUtf8(begin + at, cut - at);
+        piece.truncate(toDisplayInPlace(piece.data(), piece.size(), lines));
+        cursor.insertText(piece);
+        at = cut;
+    }
+    cursor.endEditBlock();
 }
 
 void ResultsBox::setResults(const QString& text)
 {
-    const QString display = displayTextOf(text);
-    QString kept = text;
-    setPlainText(display);
-    m_results.swap(kept);
+    setResultsUtf8(text.toUtf8());
+}
+
+void ResultsBox::setResultsUtf8(QByteArray utf8)
+{
+    if (!m_standIn)
+        m_standIn = newDocument();
+    QPointer<QTextDocument> old = document();
+    QTextDocument* fresh = newDocument();
+    // The old text goes before the new one is built, so the two are never held at once.
+    setDocument(m_standIn);
+    if (old && old != m_standIn)
+        delete old.data();
+    try {
+        fillDocument(*fresh, utf8);
+    } catch (...) {
+        // Out of memory: show the text held before, when that can still be built.
+        delete fresh;
+        try {
+            fresh = newDocument();
+            fillDocument(*fresh, m_results);
+            setDocument(fresh);
+        } catch (...) {
+            m_results.clear();
+        }
+        throw;
+    }
+    setDocument(fresh);
+    m_results.swap(utf8);
+    if (QAccessible::isActive()) {
+        // Readers ask for the text when they need it: tell them it changed, not what it is.
+        QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
+        QAccessible::updateAccessibility(&changed);
+        QAccessibleTextCursorEvent caret(this, textCursor().position());
+        QAccessible::updateAccessibility(&caret);
+    }
 }
 
 void ResultsBox::mouseDoubleClickEvent(QMouseEvent* event)

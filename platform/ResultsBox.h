@@ -1,28 +1,34 @@
 #pragma once
 
+#include <QByteArray>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPoint>
+#include <QPointer>
+
+class QTextDocument;
 
 // The read-only results box (Text1). It keeps the exact text last given to it, CR LF line ends
 // included, for saving and copying, and shows that text with each line end as a line break, wrapped
-// at the box's width. Selection, copying, scrolling, keyboard moves and accessibility are the plain
-// text box's own.
+// at the box's width. Selection, copying, scrolling and keyboard moves are the plain text box's own.
 //
 // A text box holding tens of thousands of paragraphs spends most of an assignment building them, so
 // the display groups a few lines into one paragraph, separated by line breaks inside it. A triple click
-// still selects the one line under the pointer.
+// still selects the one line under the pointer, and a screen reader reads one line a line and one line
+// a paragraph, each ending with a plain line end (see ResultsBoxAccessible).
 class ResultsBox : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit ResultsBox(QWidget* parent = nullptr);
+    ~ResultsBox() override;
 
-    // Replaces everything the box shows and holds, in one assignment. Throws (std::bad_alloc) only when
-    // memory runs out, and then holds its previous text.
+    // Replace everything the box shows and holds, in one assignment. Throw (std::bad_alloc) only when
+    // memory runs out. setResultsUtf8() keeps the bytes it is given, without a copy.
     void setResults(const QString& text);
+    void setResultsUtf8(QByteArray utf8);
 
-    // The exact text last given to setResults(); empty at first.
-    const QString& results() const { return m_results; }
+    // The exact text last given; empty at first.
+    QString results() const { return QString::fromUtf8(m_results); }
 
     // The text the box displays for `text`: each CR LF, bare CR or bare LF becomes one line break;
     // every linesPerParagraph-th of them ends a paragraph, the others are line separators (U+2028).
@@ -34,9 +40,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    QTextDocument* newDocument();
+    void fillDocument(QTextDocument& document, const QByteArray& utf8);
     void selectLineAt(const QPoint& position);
 
-    QString m_results;
+    QByteArray m_results;
+    // An empty document shown only inside setResultsUtf8(), while the next one is built detached from
+    // the box: the old one is freed first, and the box reports no change for every character inserted.
+    QPointer<QTextDocument> m_standIn;
     QElapsedTimer m_sinceDoubleClick;
     QPoint m_doubleClickPosition;
 };

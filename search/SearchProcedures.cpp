@@ -12,6 +12,7 @@
 #include <Settings.h>
 
 #include <memory>
+#include <utility>
 
 namespace SearchProcedures {
 
@@ -92,7 +93,7 @@ void startSearching(SearchForm& form)
             124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
             Target::next())
         .step(124, [&] { result->Close(); })
-        .step(126, [&] { form.setResultsText(QString::fromUtf8(collected)); })
+        .step(126, [&] { form.setResultsUtf8(std::exchange(collected, QByteArray())); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
         .step(
             130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },
