@@ -13,6 +13,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
     xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file
+    # tests and bench: the window read through AT-SPI on a private D-Bus session
+    dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 missing=()

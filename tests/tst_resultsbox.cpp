@@ -1,5 +1,9 @@
 #include "platform/ResultsBox.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
+
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -24,6 +28,9 @@ private slots:
     void keepsTheExactTextAndShowsItsLines();
     void copiedSelectionHasPlainLineBreaks();
     void tripleClickSelectsOneResultLine();
+    void showsWhatAPlainAssignmentShows();
+    void readerGetsOneResultLineAtATime_data();
+    void readerGetsOneResultLineAtATime();
 };
 
 void TestResultsBox::display_data()
@@ -92,6 +99,88 @@ void TestResultsBox::tripleClickSelectsOneResultLine()
     QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QString selected = box.textCursor().selection().toPlainText();
     QCOMPARE(selected, QStringLiteral("Psalms 1:3 verse number 3\n"));
+}
+
+void TestResultsBox::showsWhatAPlainAssignmentShows()
+{
+    // The box builds its document apart and swaps it in; it must look as one assigned in place does.
+    ResultsBox built;
+    ResultsBox assigned;
+    for (ResultsBox* box : {&built, &assigned}) {
+        box->setFont(QFont(QStringLiteral("Arial"), 11, QFont::Bold));
+        box->resize(300, 200);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+    }
+    const QString text = numberedLines(30);
+    built.setResults(QStringLiteral("earlier\r\n"));
+    built.setResults(text);
+    assigned.setPlainText(ResultsBox::displayTextOf(text));
+    QCOMPARE(built.document()->blockCount(), assigned.document()->blockCount());
+    const QImage builtImage = built.grab().toImage();
+    const QImage assignedImage = assigned.grab().toImage();
+    QCOMPARE(builtImage, assignedImage);
+    QCOMPARE(built.verticalScrollBar()->maximum(), assigned.verticalScrollBar()->maximum());
+}
+
+void TestResultsBox::readerGetsOneResultLineAtATime_data()
+{
+    QTest::addColumn<int>("boundary");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    const int line = QAccessible::LineBoundary;
+    const int paragraph = QAccessible::ParagraphBoundary;
+    const int word = QAccessible::WordBoundary;
+    // Lines are "Psalms 1:N verse number N"; the first eight share one paragraph of the display.
+    const int third = 2 * 26;
+    QTest::newRow("line at the start") << line << 0 << "Psalms 1:1 verse number 1\n"
+                                       << QString() << "Psalms 1:2 verse number 2\n";
+    QTest::newRow("line inside the display's paragraph") << line << third + 4 << "Psalms 1:3 verse number 3\n"
+                                                         << "Psalms 1:2 verse number 2\n"
+                                                         << "Psalms 1:4 verse number 4\n";
+    QTest::newRow("paragraph inside the display's paragraph")
+        << paragraph << third + 25 << "Psalms 1:3 verse number 3\n"
+        << "Psalms 1:2 verse number 2\n"
+        << "Psalms 1:4 verse number 4\n";
+    QTest::newRow("paragraph across the display's paragraph end")
+        << paragraph << 7 * 26 << "Psalms 1:8 verse number 8\n"
+        << "Psalms 1:7 verse number 7\n"
+        << "Psalms 1:9 verse number 9\n";
+    QTest::newRow("word") << word << third + 11 << "verse"
+                          << " "
+                          << " ";
+}
+
+void TestResultsBox::readerGetsOneResultLineAtATime()
+{
+    QFETCH(int, boundary);
+    QFETCH(int, offset);
+    QFETCH(QString, at);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    ResultsBox box;
+    box.setResults(numberedLines(12));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Results"));
+    QVERIFY(accessible->state().readOnly && accessible->state().multiLine);
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QVERIFY(text);
+    QString plain = numberedLines(12);
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(text->characterCount(), int(plain.size()));
+    QCOMPARE(text->text(0, text->characterCount()), plain);
+
+    const auto type = QAccessible::TextBoundaryType(boundary);
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(offset, type, &start, &end), at);
+    QCOMPARE(plain.mid(start, end - start), at);
+    QCOMPARE(text->textBeforeOffset(offset, type, &start, &end), before);
+    QCOMPARE(text->textAfterOffset(offset, type, &start, &end), after);
 }
 
 QTEST_MAIN(TestResultsBox)
