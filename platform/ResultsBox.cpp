@@ -14,24 +14,35 @@
 namespace {
 
 // Turns the line ends of `text` into the display's breaks in place (a CR LF becomes one character) and
-// returns the new length. `lines` counts the line ends seen so far, across calls.
+// returns the new length. `lines` counts the line ends seen so far, across calls. The runs between line
+// ends are found with Qt's vectorised search and moved whole.
 qsizetype toDisplayInPlace(QChar* text, qsizetype length, qsizetype& lines)
 {
-    QChar* out = text;
-    const QChar* in = text;
-    const QChar* const end = text + length;
-    while (in != end) {
-        const QChar c = *in++;
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && in != end && *in == u'\n')
-                ++in;
-            *out++ =
-                (++lines % ResultsBox::linesPerParagraph == 0) ? QChar(u'\n') : QChar(QChar::LineSeparator);
-        } else {
-            *out++ = c;
-        }
+    const QStringView all(text, length);
+    qsizetype out = 0;
+    qsizetype at = 0;
+    qsizetype nextCr = all.indexOf(u'\r');
+    qsizetype nextLf = all.indexOf(u'\n');
+    while (at < length) {
+        if (nextCr >= 0 && nextCr < at)
+            nextCr = all.indexOf(u'\r', at);
+        if (nextLf >= 0 && nextLf < at)
+            nextLf = all.indexOf(u'\n', at);
+        qsizetype end = length;
+        if (nextCr >= 0)
+            end = nextCr;
+        if (nextLf >= 0 && nextLf < end)
+            end = nextLf;
+        if (end != at && out != at)
+            std::memmove(text + out, text + at, std::size_t(end - at) * sizeof(QChar));
+        out += end - at;
+        if (end == length)
+            break;
+        at = end + ((text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n') ? 2 : 1);
+        text[out++] =
+            (++lines % ResultsBox::linesPerParagraph == 0) ? QChar(u'\n') : QChar(QChar::LineSeparator);
     }
-    return out - text;
+    return out;
 }
 
 // The display is built from pieces of about this many bytes, each cut after a line feed so that no
