@@ -49,6 +49,36 @@ qsizetype toDisplayInPlace(QChar* text, qsizetype length, qsizetype& lines)
 // character and no CR LF is split.
 constexpr qsizetype pieceBytes = 64 * 1024;
 
+// True when every line end of `utf8` is CR LF and no character in it is one the document reads as a
+// break (U+2028, U+2029, U+FDD0, U+FDD1): the document's text then gives `utf8` back exactly.
+bool documentGivesBack(const QByteArray& utf8)
+{
+    const char* const begin = utf8.constData();
+    const char* const end = begin + utf8.size();
+    auto each = [&](char byte, auto&& test) {
+        for (const char* at = begin;
+             (at = static_cast<const char*>(std::memchr(at, byte, std::size_t(end - at)))); ++at) {
+            if (!test(at))
+                return false;
+        }
+        return true;
+    };
+    // Every LF follows a CR, and there are as many CRs as LFs: then every CR is followed by its LF.
+    qsizetype lineFeeds = 0;
+    qsizetype carriageReturns = 0;
+    if (!each('\n', [&](const char* at) { return ++lineFeeds, at != begin && at[-1] == '\r'; }))
+        return false;
+    each('\r', [&](const char*) { return ++carriageReturns, true; });
+    if (carriageReturns != lineFeeds)
+        return false;
+    auto notBreak = [&](const char* at) {
+        const QByteArrayView rest(at, qMin<qsizetype>(3, end - at));
+        return rest != "\xE2\x80\xA8" && rest != "\xE2\x80\xA9" && rest != "\xEF\xB7\x90" &&
+               rest != "\xEF\xB7\x91";
+    };
+    return each('\xE2', notBreak) && each('\xEF', notBreak);
+}
+
 } // namespace
 
 ResultsBox::ResultsBox(QWidget* parent) : QPlainTextEdit(parent)
@@ -124,19 +154,18 @@ void ResultsBox::setResultsUtf8(QByteArray utf8)
     try {
         fillDocument(*fresh, utf8);
     } catch (...) {
-        // Out of memory: show the text held before, when that can still be built.
+        // Out of memory: the old text is gone already, so the box is left empty.
         delete fresh;
-        try {
-            fresh = newDocument();
-            fillDocument(*fresh, m_results);
-            setDocument(fresh);
-        } catch (...) {
-            m_results.clear();
-        }
+        m_results.clear();
+        m_resultsInDocument = true;
         throw;
     }
     setDocument(fresh);
-    m_results.swap(utf8);
+    m_resultsInDocument = documentGivesBack(utf8);
+    if (m_resultsInDocument)
+        m_results.clear();
+    else
+        m_results.swap(utf8);
     if (QAccessible::isActive()) {
         // Readers ask for the text when they need it: tell them it changed, not what it is.
         QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
@@ -144,6 +173,28 @@ void ResultsBox::setResultsUtf8(QByteArray utf8)
         QAccessibleTextCursorEvent caret(this, textCursor().position());
         QAccessible::updateAccessibility(&caret);
     }
+}
+
+QString ResultsBox::results() const
+{
+    if (!m_resultsInDocument)
+        return QString::fromUtf8(m_results);
+    // Every break of the display stands for one CR LF.
+    const QString raw = document()->toRawText();
+    qsizetype breaks = 0;
+    for (QChar c : raw)
+        breaks += (c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator)) ? 1 : 0;
+    QString text(raw.size() + breaks, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (QChar c : raw) {
+        if (c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = c;
+        }
+    }
+    return text;
 }
 
 void ResultsBox::mouseDoubleClickEvent(QMouseEvent* event)

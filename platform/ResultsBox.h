@@ -23,12 +23,13 @@ public:
     ~ResultsBox() override;
 
     // Replace everything the box shows and holds, in one assignment. Throw (std::bad_alloc) only when
-    // memory runs out. setResultsUtf8() keeps the bytes it is given, without a copy.
+    // memory runs out, and then leave the box empty: the old text is let go before the new one is built,
+    // so that the two are never held at once.
     void setResults(const QString& text);
     void setResultsUtf8(QByteArray utf8);
 
     // The exact text last given; empty at first.
-    QString results() const { return QString::fromUtf8(m_results); }
+    QString results() const;
 
     // The text the box displays for `text`: each CR LF, bare CR or bare LF becomes one line break;
     // every linesPerParagraph-th of them ends a paragraph, the others are line separators (U+2028).
@@ -44,7 +45,10 @@ private:
     void fillDocument(QTextDocument& document, const QByteArray& utf8);
     void selectLineAt(const QPoint& position);
 
+    // The exact text, kept only when the document cannot give it back: when a line end is a bare CR or
+    // LF, or the text holds a character the document takes as a break of its own.
     QByteArray m_results;
+    bool m_resultsInDocument = true;
     // An empty document shown only inside setResultsUtf8(), while the next one is built detached from
     // the box: the old one is freed first, and the box reports no change for every character inserted.
     QPointer<QTextDocument> m_standIn;

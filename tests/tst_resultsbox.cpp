@@ -26,6 +26,8 @@ private slots:
     void display_data();
     void display();
     void keepsTheExactTextAndShowsItsLines();
+    void givesBackTheExactText_data();
+    void givesBackTheExactText();
     void copiedSelectionHasPlainLineBreaks();
     void tripleClickSelectsOneResultLine();
     void showsWhatAPlainAssignmentShows();
@@ -69,6 +71,32 @@ void TestResultsBox::keepsTheExactTextAndShowsItsLines()
     box.setResults(QString());
     QCOMPARE(box.results(), QString());
     QCOMPARE(box.toPlainText(), QString());
+}
+
+void TestResultsBox::givesBackTheExactText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("CR LF lines") << numberedLines(20);
+    QTest::newRow("no line end at the end") << QStringLiteral("a\r\nb");
+    QTest::newRow("bare LF inside a line") << QStringLiteral("Ruth 1:1 one\ntwo\r\n");
+    QTest::newRow("bare CR inside a line") << QStringLiteral("Ruth 1:1 one\rtwo\r\n");
+    QTest::newRow("CR at the very end") << QStringLiteral("Ruth 1:1 one\r");
+    QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c\r\n");
+    QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1c\r\n");
+    QTest::newRow("no-break space, tab, non-ASCII")
+        << QStringLiteral("\u1F08\u03C9\u00A0\u0430\tb\r\n\U0001D11E\r\n");
+    QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n\r\n");
+}
+
+void TestResultsBox::givesBackTheExactText()
+{
+    QFETCH(QString, text);
+    ResultsBox box;
+    box.setResults(QStringLiteral("earlier\r\n"));
+    box.setResults(text);
+    QCOMPARE(box.results(), text);
+    QCOMPARE(box.results().toUtf8(), text.toUtf8());
 }
 
 void TestResultsBox::copiedSelectionHasPlainLineBreaks()
