@@ -198,6 +198,12 @@ void TestStartup::visitHomePage()
     Program program(m_folder);
     program.fake.random.nextDraw = draw;
     program.form.Form_Load();
+    if constexpr (!Settings::homePageVisit) {
+        // Built with LUMENQUILL_HOME_PAGE_VISIT=OFF (the sanitizer build in CI): no draw, no visit.
+        QCOMPARE(program.fake.browser.opened, QStringList());
+        QCOMPARE(program.fake.random.seeds.size(), std::size_t(0));
+        return;
+    }
     QCOMPARE(program.fake.browser.opened,
              visits ? QStringList({QString::fromUtf8(Settings::homePageAddress)}) : QStringList());
     QCOMPARE(program.fake.random.seeds.size(), std::size_t(1));
@@ -211,7 +217,8 @@ void TestStartup::browserThatCannotStartIsReportedAt120()
     program.fake.random.nextDraw = 0.065;
     program.fake.browser.refuse = true;
     program.form.Form_Load();
-    QCOMPARE(reportedLines(program.fake.messages), QStringList({"120"}));
+    QCOMPARE(reportedLines(program.fake.messages),
+             Settings::homePageVisit ? QStringList({"120"}) : QStringList());
     QCOMPARE(program.books()->count(), 3);
 }
 
