@@ -145,19 +145,28 @@ check_licence() {
     grep -q '^License: GPL-2+$' "$copyright" || fail "the copyright file does not give the program's licence"
     $with_importer || return 0
 
-    local paragraph conf field value
+    local paragraph conf
     paragraph=$(sed -n '/^Files: usr\/share\/lumenquill\/bible.mdb$/,/^$/p' "$copyright")
     [ -n "$paragraph" ] || fail "the copyright file has no paragraph on bible.mdb"
     conf=$(echo "$paragraph" | tr '\n' ' ' | tr -s ' ' | sed -n 's/.*read from its \(\/[^ ]*\.conf\)\..*/\1/p')
     [ -f "$conf" ] || fail "the copyright file names no readable SWORD .conf ($conf)"
-    for field in DistributionLicense Copyright; do
-        value=$(sed -n "s/^$field=//p" "$conf" | head -1)
-        [ -n "$value" ] || continue
-        echo "$paragraph" | tr '\n' ' ' | tr -s ' ' | grep -qF "$value" ||
-            fail "the copyright file lacks the module's $field \"$value\""
-    done
-    echo "$paragraph" | grep -q '^Copyright: ' && echo "$paragraph" | grep -q '^License: ' ||
-        fail "the paragraph on bible.mdb lacks Copyright or License"
+    # License: the module's DistributionLicense as a short name ("Public Domain" -> public-domain);
+    # Copyright: its Copyright field as it stands.
+    local licence short copyright
+    licence=$(sed -n 's/^DistributionLicense *= *//p' "$conf" | head -1)
+    [ -n "$licence" ] || fail "$conf has no DistributionLicense"
+    short=$(echo "$licence" | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9.+][^a-z0-9.+]*/-/g; s/^-//; s/-$//')
+    echo "$paragraph" | grep -qxF "License: $short" ||
+        fail "the paragraph on bible.mdb does not give the module's licence \"$licence\" as License: $short"
+    echo "$paragraph" | grep -qF "The licence as the module states it: $licence" ||
+        fail "the paragraph on bible.mdb does not quote the module's DistributionLicense"
+    copyright=$(sed -n 's/^Copyright *= *//p' "$conf" | head -1)
+    if [ -n "$copyright" ]; then
+        echo "$paragraph" | grep -qxF "Copyright: $copyright" ||
+            fail "the paragraph on bible.mdb does not give the module's Copyright \"$copyright\""
+    else
+        echo "$paragraph" | grep -q '^Copyright: .' || fail "the paragraph on bible.mdb has no Copyright"
+    fi
 }
 
 # The changelog is a Debian changelog of this version.
