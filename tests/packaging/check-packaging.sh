@@ -108,6 +108,8 @@ check_layout() {
         check_gzip "$root/share/man/man1/lumenquill-import.1.gz"
         zcat "$root/share/man/man1/lumenquill-import.1.gz" | grep -Eq 'program(\\)?-folder' ||
             fail "lumenquill-import(1) does not describe --program-folder (not made from --help?)"
+        zcat "$root/share/man/man1/lumenquill-import.1.gz" | grep -q '??' &&
+            fail "lumenquill-import(1) has question marks for the help's non-ASCII characters"
     fi
     check_gzip "$root/share/man/man1/lumenquill.1.gz"
     check_gzip "$root/share/doc/lumenquill/changelog.gz"

@@ -104,8 +104,8 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
 std::string CommandLine::helpText()
 {
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
-       lumenquill-import [OPTIONS] --program-folder DIR MODULE
-       lumenquill-import --list [--sword-path DIR]
+  or:  lumenquill-import [OPTIONS] --program-folder DIR MODULE
+  or:  lumenquill-import --list [--sword-path DIR]
 
 Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
 OUTPUT is the file to write (default: bible.mdb in the current folder); if it
