@@ -75,7 +75,8 @@ void TestProgramFolder::initTestCase()
              "the program is not built beside the importer");
 }
 
-TestProgramFolder::Run TestProgramFolder::runImporter(const QStringList& arguments, const QString& xdgDataHome)
+TestProgramFolder::Run TestProgramFolder::runImporter(const QStringList& arguments,
+                                                      const QString& xdgDataHome)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -156,11 +157,12 @@ void TestProgramFolder::execLineQuotesThePath_data()
 void TestProgramFolder::execLineQuotesThePath()
 {
     QFETCH(QString, program);
-    const QString entry = QString::fromStdString(
-        ProgramFolder::desktopEntry(program.toStdString(), "World English Bible"));
+    const QString entry =
+        QString::fromStdString(ProgramFolder::desktopEntry(program.toStdString(), "World English Bible"));
     QTEST(entryValue(entry, QStringLiteral("Exec")), "exec");
     QTEST(entryValue(entry, QStringLiteral("TryExec")), "tryExec");
-    QCOMPARE(entryValue(entry, QStringLiteral("Name")), QStringLiteral("Lumenquill Software — World English Bible"));
+    QCOMPARE(entryValue(entry, QStringLiteral("Name")),
+             QStringLiteral("Lumenquill Software — World English Bible"));
 }
 
 void TestProgramFolder::applicationsFolder_data()
@@ -168,10 +170,18 @@ void TestProgramFolder::applicationsFolder_data()
     QTest::addColumn<QString>("xdgDataHome");
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("home") << "" << "/home/u" << "/home/u/.local/share/applications";
-    QTest::newRow("XDG_DATA_HOME") << "/data" << "/home/u" << "/data/applications";
-    QTest::newRow("relative XDG_DATA_HOME is ignored") << "data" << "/home/u" << "/home/u/.local/share/applications";
-    QTest::newRow("neither") << "" << "" << "";
+    QTest::newRow("home") << ""
+                          << "/home/u"
+                          << "/home/u/.local/share/applications";
+    QTest::newRow("XDG_DATA_HOME") << "/data"
+                                   << "/home/u"
+                                   << "/data/applications";
+    QTest::newRow("relative XDG_DATA_HOME is ignored") << "data"
+                                                       << "/home/u"
+                                                       << "/home/u/.local/share/applications";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
 }
 
 void TestProgramFolder::applicationsFolder()
@@ -180,9 +190,10 @@ void TestProgramFolder::applicationsFolder()
     QFETCH(QString, home);
     const QByteArray xdg = xdgDataHome.toUtf8();
     const QByteArray h = home.toUtf8();
-    QTEST(QString::fromStdString(ProgramFolder::applicationsFolderFor(xdgDataHome.isEmpty() ? nullptr : xdg.data(),
-                                                                      home.isEmpty() ? nullptr : h.data())
-                                     .string()),
+    QTEST(QString::fromStdString(
+              ProgramFolder::applicationsFolderFor(xdgDataHome.isEmpty() ? nullptr : xdg.data(),
+                                                   home.isEmpty() ? nullptr : h.data())
+                  .string()),
           "folder");
 }
 
@@ -197,7 +208,8 @@ void TestProgramFolder::makesFolderAndEntry()
     const QFileInfo program(folder + QStringLiteral("/lumenquill"));
     QVERIFY(program.isFile() && !program.isSymLink() && program.isExecutable());
     QCOMPARE(contents(program.filePath()), contents(m_programFolder + QStringLiteral("/lumenquill")));
-    QCOMPARE(contents(folder + QStringLiteral("/HAND-M.CUR")), contents(m_programFolder + QStringLiteral("/HAND-M.CUR")));
+    QCOMPARE(contents(folder + QStringLiteral("/HAND-M.CUR")),
+             contents(m_programFolder + QStringLiteral("/HAND-M.CUR")));
     MdbQuery database(folder + QStringLiteral("/bible.mdb"));
     QCOMPARE(database.column(QStringLiteral("SELECT TextData FROM BibleTable ORDER BY BookTitle")),
              QStringList({QStringLiteral("These are the names."), QStringLiteral("In the beginning.")}));
@@ -205,7 +217,8 @@ void TestProgramFolder::makesFolderAndEntry()
     const QString entryPath =
         m_home.filePath(QStringLiteral(".local/share/applications/com.example.Lumenquill.Fixture.desktop"));
     const QString entry = QString::fromUtf8(contents(entryPath));
-    QCOMPARE(entryValue(entry, QStringLiteral("Name")), QStringLiteral("Lumenquill Software — Fixture module Fixture"));
+    QCOMPARE(entryValue(entry, QStringLiteral("Name")),
+             QStringLiteral("Lumenquill Software — Fixture module Fixture"));
     QCOMPARE(entryValue(entry, QStringLiteral("TryExec")), program.filePath());
     QVERIFY2(run.out.contains(QStringLiteral("rm -r '") + folder + QStringLiteral("' '") + entryPath + "'"),
              qPrintable(run.out));
@@ -217,7 +230,8 @@ void TestProgramFolder::makesFolderAndEntry()
     validate.setProcessChannelMode(QProcess::MergedChannels);
     validate.start(validator, {entryPath});
     QVERIFY(validate.waitForFinished(30000));
-    QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(), "desktop-file-validate refused the entry");
+    QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(),
+             "desktop-file-validate refused the entry");
 
     // XDG_DATA_HOME, when set, holds the applications folder instead.
     const QString data = m_home.filePath(QStringLiteral("data"));
@@ -253,7 +267,8 @@ void TestProgramFolder::failedImportLeavesNothing()
 {
     const QString folder = m_home.filePath(QStringLiteral("Missing/Text"));
     const QString data = m_home.filePath(QStringLiteral("missing-data"));
-    const Run run = runImporter({QStringLiteral("--program-folder"), folder, QStringLiteral("NoSuchModule")}, data);
+    const Run run =
+        runImporter({QStringLiteral("--program-folder"), folder, QStringLiteral("NoSuchModule")}, data);
     QCOMPARE(run.exitCode, 3);
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("/applications")));

@@ -20,6 +20,14 @@ source_dir=$(cd "$3" && pwd)
 app_id=com.example.Lumenquill
 title="Lumenquill Software"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+# A build as a distribution ships it: hardened, optimised (fortified functions need the optimiser),
+# without sanitizers. Other builds are packaged and checked for what they do have.
+hardened=false
+case "$(cache_value LUMENQUILL_HARDENING)" in ON | on | TRUE | true | 1) hardened=true ;; esac
+release_build=false
+case "$(cache_value CMAKE_BUILD_TYPE)" in Release | RelWithDebInfo | MinSizeRel) release_build=true ;; esac
+case "$(cache_value LUMENQUILL_SANITIZE)" in ON | on | TRUE | true | 1) release_build=false ;; esac
 with_importer=false
 [ -x "$build_dir/bin/lumenquill-import" ] && with_importer=true
 
@@ -225,13 +233,17 @@ check_hardened() {
     readelf -l -W "$program" | grep -q 'GNU_RELRO' || fail "$name is linked without -z relro"
     readelf -d -W "$program" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$name is linked without -z now"
     readelf -d -W "$program" | grep -Eq 'FLAGS_1.* PIE' || fail "$name is not a PIE executable"
-    readelf --dyn-syms -W "$program" | grep -q '__[a-z_]*_chk' || fail "$name uses no fortified libc function"
+    if $release_build; then
+        readelf --dyn-syms -W "$program" | grep -q '__[a-z_]*_chk' || fail "$name uses no fortified libc function"
+    fi
 }
 
 # lintian -I -E --pedantic on <deb>: every tag it reports must be listed, with its reason, in the
 # table of packaging/README.md ("| `W: tag-name` | why |").
 check_lintian() {
     need lintian "Debian package lintian"
+    $hardened && $release_build ||
+        skip "lintian checks the package of a hardened release build, not of this $(cache_value CMAKE_BUILD_TYPE) build"
     build_deb "$work/packages"
     $fixture_package && skip "the build has no imported bible.mdb; a package of a fixture one is not checked with lintian"
     lintian -I -E --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
@@ -305,8 +317,11 @@ check_deb() {
         if command -v dpkg >/dev/null && command -v ldd >/dev/null; then
             check_linked_packages "$program" "$names"
         fi
-        check_hardened "$program"
+            if $hardened; then
+            check_hardened "$program"
+        fi
     done
+    $hardened || echo "note: a build with LUMENQUILL_HARDENING=OFF; the hardening flags are not checked"
     check_licence "$work/unpacked/usr"
     check_changelog "$work/unpacked/usr"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"

@@ -17,10 +17,18 @@ std::string escapeValue(const std::string& text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f)
                 out += c;
@@ -125,9 +133,11 @@ ExitCode ProgramFolder::prepare()
     const fs::path program = m_sourceFolder / programName;
     std::error_code error;
     if (!fs::is_regular_file(program, error) || access(program.c_str(), X_OK) != 0)
-        return fail(ExitCode::ImportFailed, "no program " + program.string() + " to copy into the program folder");
+        return fail(ExitCode::ImportFailed,
+                    "no program " + program.string() + " to copy into the program folder");
     if (m_entryFile.empty())
-        return fail(ExitCode::Usage, "neither XDG_DATA_HOME nor HOME is set: no applications folder for the menu entry");
+        return fail(ExitCode::Usage,
+                    "neither XDG_DATA_HOME nor HOME is set: no applications folder for the menu entry");
 
     if (pathExists(m_folder) && !fs::is_directory(m_folder, error))
         return fail(ExitCode::FolderNotWritable, m_folder.string() + " exists and is not a folder");
@@ -138,14 +148,16 @@ ExitCode ProgramFolder::prepare()
         }
     }
     if (fs::weakly_canonical(m_folder, error) == fs::weakly_canonical(m_sourceFolder, error))
-        return fail(ExitCode::FolderNotWritable, m_folder.string() + " is the folder of the installed program");
+        return fail(ExitCode::FolderNotWritable,
+                    m_folder.string() + " is the folder of the installed program");
 
     if (!fs::is_directory(m_folder, error)) {
         fs::path top = m_folder;
         while (top.has_relative_path() && !pathExists(top.parent_path()))
             top = top.parent_path();
         if (!fs::create_directories(m_folder, error) || error)
-            return fail(ExitCode::FolderNotWritable, "cannot create " + m_folder.string() + ": " + error.message());
+            return fail(ExitCode::FolderNotWritable,
+                        "cannot create " + m_folder.string() + ": " + error.message());
         m_createdTop = top;
     }
     return ExitCode::Ok;
@@ -172,7 +184,8 @@ ExitCode ProgramFolder::finish(ExitCode importResult)
         return fail(ExitCode::FolderNotWritable, "cannot copy the program into " + m_folder.string());
     const fs::path cursor = m_sourceFolder / cursorName;
     if (fs::is_regular_file(cursor, error) && !copyFileAtomically(cursor, m_folder / cursorName))
-        return fail(ExitCode::FolderNotWritable, std::string("cannot copy ") + cursorName + " into " + m_folder.string());
+        return fail(ExitCode::FolderNotWritable,
+                    std::string("cannot copy ") + cursorName + " into " + m_folder.string());
 
     std::string textName = SwordLibrary(m_options.swordPath).summary(m_options.moduleName).description;
     if (textName.empty())
@@ -182,10 +195,11 @@ ExitCode ProgramFolder::finish(ExitCode importResult)
         return fail(ExitCode::FolderNotWritable, "cannot write the menu entry " + m_entryFile.string());
 
     if (!m_options.quiet) {
-        m_out << "Made the program folder " << m_folder.string() << " and the menu entry \"Lumenquill Software — "
-              << textName << "\" (" << m_entryFile.string() << ").\n"
-              << "To remove them: rm -r " << shellWord(m_folder.string()) << ' ' << shellWord(m_entryFile.string())
-              << '\n';
+        m_out << "Made the program folder " << m_folder.string()
+              << " and the menu entry \"Lumenquill Software — " << textName << "\" (" << m_entryFile.string()
+              << ").\n"
+              << "To remove them: rm -r " << shellWord(m_folder.string()) << ' '
+              << shellWord(m_entryFile.string()) << '\n';
     }
     return ExitCode::Ok;
 }
@@ -204,7 +218,8 @@ std::string ProgramFolder::entryFileName(const std::string& moduleName)
 {
     std::string element;
     for (const char c : moduleName) {
-        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
         element += allowed ? c : '_';
     }
     if (element.empty() || (element.front() >= '0' && element.front() <= '9'))
@@ -216,11 +231,19 @@ std::string ProgramFolder::desktopEntry(const fs::path& program, const std::stri
 {
     return "[Desktop Entry]\n"
            "Type=Application\n"
-           "Name=" + escapeValue("Lumenquill Software — " + textName) + "\n"
+           "Name=" +
+           escapeValue("Lumenquill Software — " + textName) +
+           "\n"
            "GenericName=Bible Search\n"
-           "Comment=" + escapeValue("Search the " + textName + " for a word or phrase") + "\n"
-           "Exec=" + escapeValue(execArgument(program.string())) + "\n"
-           "TryExec=" + escapeValue(program.string()) + "\n"
+           "Comment=" +
+           escapeValue("Search the " + textName + " for a word or phrase") +
+           "\n"
+           "Exec=" +
+           escapeValue(execArgument(program.string())) +
+           "\n"
+           "TryExec=" +
+           escapeValue(program.string()) +
+           "\n"
            "Icon=com.example.Lumenquill\n"
            "Terminal=false\n"
            "Categories=Education;Literature;\n"
