@@ -6,6 +6,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/QtServices.h"
 #include "support/FakePlatform.h"
+#include "support/OwnServers.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -17,48 +18,6 @@
 #include <memory>
 
 namespace {
-
-// An X server of the test's own, on the first free display (Xvfb picks it and reports it when ready).
-class OwnXServer {
-public:
-    OwnXServer()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            m_problem = QStringLiteral("Xvfb is not installed");
-            return;
-        }
-        m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("640x480x24")});
-        while (m_process.waitForReadyRead(30000)) {
-            m_output += m_process.readAllStandardOutput();
-            if (m_output.endsWith('\n')) {
-                m_display = QStringLiteral(":") + QString::fromLatin1(m_output.trimmed());
-                return;
-            }
-        }
-        m_problem =
-            QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
-    }
-    ~OwnXServer()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    const QString& display() const { return m_display; }
-    const QString& problem() const { return m_problem; }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-    QString m_display;
-    QString m_problem;
-};
 
 OwnXServer* xServer = nullptr;
 
