@@ -141,7 +141,11 @@ void TestResultsBox::showsWhatAPlainAssignmentShows()
         QVERIFY(QTest::qWaitForWindowExposed(box));
     }
     const QString text = numberedLines(30);
-    built.setResults(QStringLiteral("earlier\r\n"));
+    // Scrolled down and with a selection in the earlier results, as a user leaves them.
+    built.setResults(numberedLines(200));
+    built.verticalScrollBar()->setValue(built.verticalScrollBar()->maximum());
+    built.selectAll();
+    QVERIFY(built.verticalScrollBar()->value() > 0);
     built.setResults(text);
     assigned.setPlainText(ResultsBox::displayTextOf(text));
     QCOMPARE(built.document()->blockCount(), assigned.document()->blockCount());
