@@ -13,10 +13,16 @@
 
 namespace {
 
+// What the display conversion has seen so far, across the pieces of one text.
+struct LineEnds {
+    qsizetype count = 0;
+    bool bare = false; // a CR without its LF, or an LF without its CR
+};
+
 // Turns the line ends of `text` into the display's breaks in place (a CR LF becomes one character) and
-// returns the new length. `lines` counts the line ends seen so far, across calls. The runs between line
-// ends are found with Qt's vectorised search and moved whole.
-qsizetype toDisplayInPlace(QChar* text, qsizetype length, qsizetype& lines)
+// returns the new length. The runs between line ends are found with Qt's vectorised search and moved
+// whole.
+qsizetype toDisplayInPlace(QChar* text, qsizetype length, LineEnds& seen)
 {
     const QStringView all(text, length);
     qsizetype out = 0;
@@ -38,9 +44,11 @@ qsizetype toDisplayInPlace(QChar* text, qsizetype length, qsizetype& lines)
         out += end - at;
         if (end == length)
             break;
-        at = end + ((text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n') ? 2 : 1);
+        const bool crLf = text[end] == u'\r' && end + 1 < length && text[end + 1] == u'\n';
+        seen.bare = seen.bare || !crLf;
+        at = end + (crLf ? 2 : 1);
         text[out++] =
-            (++lines % ResultsBox::linesPerParagraph == 0) ? QChar(u'\n') : QChar(QChar::LineSeparator);
+            (++seen.count % ResultsBox::linesPerParagraph == 0) ? QChar(u'\n') : QChar(QChar::LineSeparator);
     }
     return out;
 }
@@ -49,9 +57,9 @@ qsizetype toDisplayInPlace(QChar* text, qsizetype length, qsizetype& lines)
 // character and no CR LF is split.
 constexpr qsizetype pieceBytes = 64 * 1024;
 
-// True when every line end of `utf8` is CR LF and no character in it is one the document reads as a
-// break (U+2028, U+2029, U+FDD0, U+FDD1): the document's text then gives `utf8` back exactly.
-bool documentGivesBack(const QByteArray& utf8)
+// True when `utf8` holds no character the document reads as a break of its own (U+2028, U+2029,
+// U+FDD0, U+FDD1).
+bool holdsNoBreakCharacter(const QByteArray& utf8)
 {
     const char* const begin = utf8.constData();
     const char* const end = begin + utf8.size();
@@ -63,14 +71,6 @@ bool documentGivesBack(const QByteArray& utf8)
         }
         return true;
     };
-    // Every LF follows a CR, and there are as many CRs as LFs: then every CR is followed by its LF.
-    qsizetype lineFeeds = 0;
-    qsizetype carriageReturns = 0;
-    if (!each('\n', [&](const char* at) { return ++lineFeeds, at != begin && at[-1] == '\r'; }))
-        return false;
-    each('\r', [&](const char*) { return ++carriageReturns, true; });
-    if (carriageReturns != lineFeeds)
-        return false;
     auto notBreak = [&](const char* at) {
         const QByteArrayView rest(at, qMin<qsizetype>(3, end - at));
         return rest != "\xE2\x80\xA8" && rest != "\xE2\x80\xA9" && rest != "\xEF\xB7\x90" &&
@@ -98,8 +98,8 @@ ResultsBox::~ResultsBox() = default;
 QString ResultsBox::displayTextOf(const QString& text)
 {
     QString display = text;
-    qsizetype lines = 0;
-    display.truncate(toDisplayInPlace(display.data(), display.size(), lines));
+    LineEnds seen;
+    display.truncate(toDisplayInPlace(display.data(), display.size(), seen));
     return display;
 }
 
@@ -116,11 +116,11 @@ QTextDocument* ResultsBox::newDocument()
     return fresh;
 }
 
-void ResultsBox::fillDocument(QTextDocument& document, const QByteArray& utf8)
+bool ResultsBox::fillDocument(QTextDocument& document, const QByteArray& utf8)
 {
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
-    qsizetype lines = 0;
+    LineEnds seen;
     const char* const begin = utf8.constData();
     for (qsizetype at = 0; at < utf8.size();) {
         qsizetype cut = qMin(at + pieceBytes, utf8.size());
@@ -129,11 +129,12 @@ void ResultsBox::fillDocument(QTextDocument& document, const QByteArray& utf8)
             cut = lineFeed ? static_cast<const char*>(lineFeed) - begin + 1 : utf8.size();
         }
         QString piece = QString::fromUtf8(begin + at, cut - at);
-        piece.truncate(toDisplayInPlace(piece.data(), piece.size(), lines));
+        piece.truncate(toDisplayInPlace(piece.data(), piece.size(), seen));
         cursor.insertText(piece);
         at = cut;
     }
     cursor.endEditBlock();
+    return !seen.bare;
 }
 
 void ResultsBox::setResults(const QString& text)
@@ -151,8 +152,9 @@ void ResultsBox::setResultsUtf8(QByteArray utf8)
     setDocument(m_standIn);
     if (old && old != m_standIn)
         delete old.data();
+    bool onlyCrLf = true;
     try {
-        fillDocument(*fresh, utf8);
+        onlyCrLf = fillDocument(*fresh, utf8);
     } catch (...) {
         // Out of memory: the old text is gone already, so the box is left empty.
         delete fresh;
@@ -161,7 +163,7 @@ void ResultsBox::setResultsUtf8(QByteArray utf8)
         throw;
     }
     setDocument(fresh);
-    m_resultsInDocument = documentGivesBack(utf8);
+    m_resultsInDocument = onlyCrLf && holdsNoBreakCharacter(utf8);
     if (m_resultsInDocument)
         m_results.clear();
     else

@@ -42,7 +42,8 @@ protected:
 
 private:
     QTextDocument* newDocument();
-    void fillDocument(QTextDocument& document, const QByteArray& utf8);
+    // Returns true when every line end of `utf8` was a CR LF.
+    bool fillDocument(QTextDocument& document, const QByteArray& utf8);
     void selectLineAt(const QPoint& position);
 
     // The exact text, kept only when the document cannot give it back: when a line end is a bare CR or
