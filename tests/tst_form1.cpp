@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QtTest>
 
+#include <map>
+#include <memory>
+
 namespace {
 
 struct Window {
@@ -50,6 +53,8 @@ private slots:
     void pointerFeedback();
     void helpShowsOneUntitledBox();
     void enterInTheSearchBoxStartsNothing();
+    void keysClickTheFocusedButton_data();
+    void keysClickTheFocusedButton();
     void resultsBoxIsReadOnlyButKeepsItsExactText();
 };
 
@@ -227,6 +232,57 @@ void TestForm1::enterInTheSearchBoxStartsNothing()
     QTest::keyClick(text2, Qt::Key_Enter);
     QVERIFY(window.fake.messages.shown.empty());
     QCOMPARE(window.form.resultsText(), QString());
+}
+
+void TestForm1::keysClickTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats"); // auto-repeated presses after the first one
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return on Help") << "PushButton12" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0
+                                    << 1;
+    QTest::newRow("keypad Enter on Help")
+        << "PushButton12" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Space on Help") << "PushButton12" << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0
+                                   << 1;
+    QTest::newRow("Return on Clear Search")
+        << "PushButton9" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0 << 1;
+    QTest::newRow("held Return clicks once")
+        << "PushButton12" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 3 << 1;
+    QTest::newRow("Ctrl+Return is not a click")
+        << "PushButton12" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0;
+}
+
+void TestForm1::keysClickTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(int, clicks);
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (PushButton* each : window.form.findChildren<PushButton*>())
+        spies[each->objectName()] = std::make_unique<QSignalSpy>(each, &QPushButton::clicked);
+    auto* focused = window.form.findChild<PushButton*>(button);
+    focused->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+    QTest::keyPress(focused, Qt::Key(key), modifiers);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(focused, &repeat);
+    }
+    QTest::keyRelease(focused, Qt::Key(key), modifiers);
+
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), name == button ? clicks : 0);
+    if (button == QLatin1String("PushButton12"))
+        QCOMPARE(window.fake.messages.shown.size(), std::size_t(clicks));
 }
 
 void TestForm1::resultsBoxIsReadOnlyButKeepsItsExactText()
