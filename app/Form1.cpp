@@ -63,7 +63,7 @@ void paintButtonWhite(QWidget* button)
 Form1::Form1(Platform& platform, ApplicationObject& application)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_platform(platform), m_application(application), m_commonDialog1(platform.fileDialog)
+      m_platform(platform), m_application(application), m_pointer(*this), m_commonDialog1(platform.fileDialog)
 {
     setObjectName(QStringLiteral("Form1"));
     buildControls();

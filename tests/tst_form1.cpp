@@ -6,6 +6,7 @@
 #include <Settings.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +40,14 @@ struct Window {
     }
 };
 
+// The pointer Qt shows over `widget`: its own, or else the nearest one set on a parent in its window.
+Qt::CursorShape shownOver(const QWidget* widget)
+{
+    while (!widget->testAttribute(Qt::WA_SetCursor) && !widget->isWindow())
+        widget = widget->parentWidget();
+    return widget->testAttribute(Qt::WA_SetCursor) ? widget->cursor().shape() : Qt::ArrowCursor;
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -51,6 +60,8 @@ private slots:
     void captionsAndFonts();
     void pointerFeedback_data();
     void pointerFeedback();
+    void pointerCoversTheWindowAlone_data();
+    void pointerCoversTheWindowAlone();
     void helpShowsOneUntitledBox();
     void enterInTheSearchBoxStartsNothing();
     void keysClickTheFocusedButton_data();
@@ -200,12 +211,66 @@ void TestForm1::pointerFeedback()
         window.moveOver(target, name == "Form1" ? QPoint(2, 2) : QPoint(3, target->height() - 3));
     }
     QCOMPARE(window.form.mousePointer(), expected);
-    if (expected == 11)
-        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    if (expected == 0)
-        QVERIFY(!QGuiApplication::overrideCursor());
-    if (expected == 99)
-        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    // The setting shows over every control of the window; at 0 each shows its own pointer.
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QList<QWidget*> controls = window.form.findChildren<QWidget*>();
+    controls.prepend(&window.form);
+    for (QWidget* control : controls) {
+        if (control->window() != &window.form)
+            continue;
+        const bool textBox = control == window.control<QWidget>("Text2") ||
+                             control == window.control<QPlainTextEdit>("Text1")->viewport();
+        const Qt::CursorShape own = textBox ? Qt::IBeamCursor : Qt::ArrowCursor;
+        QCOMPARE(shownOver(control), expected == 11   ? Qt::WaitCursor
+                                     : expected == 99 ? Qt::BitmapCursor
+                                                      : own);
+    }
+}
+
+void TestForm1::pointerCoversTheWindowAlone_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::newRow("hourglass") << 11;
+    QTest::newRow("hand") << 99;
+    QTest::newRow("default") << 0;
+}
+
+// Through the window system: the pointer the window shows as the mouse goes over its controls, and the
+// one a dialog opened over it shows.
+void TestForm1::pointerCoversTheWindowAlone()
+{
+    QFETCH(int, value);
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    // A box the window opens is a child of it, and may be open when the setting changes.
+    QDialog dialog(&window.form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    window.form.setMousePointer(99);
+    window.form.setMousePointer(value);
+
+    // Controls that have no mouse-move procedure, so that the setting stays as it is.
+    for (const char* name : {"Text2", "Text1", "cboBookTitle", "Option1"}) {
+        QWidget* control = window.control<QWidget>(name);
+        if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+            control = text->viewport();
+        QTest::mouseMove(control, control->rect().center());
+        const bool textBox = QLatin1String(name).startsWith(QLatin1String("Text"));
+        const Qt::CursorShape expected = value == 11   ? Qt::WaitCursor
+                                         : value == 99 ? Qt::BitmapCursor
+                                         : textBox     ? Qt::IBeamCursor
+                                                       : Qt::ArrowCursor;
+        QCOMPARE(window.form.windowHandle()->cursor().shape(), expected);
+    }
+    QTest::mouseMove(&dialog, dialog.rect().center());
+    QCOMPARE(dialog.windowHandle()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // Back to the default, the text box shows its I-beam again.
+    window.form.setMousePointer(0);
+    QTest::mouseMove(window.control<QWidget>("Text2"), QPoint(5, 5));
+    QCOMPARE(window.form.windowHandle()->cursor().shape(), Qt::IBeamCursor);
 }
 
 void TestForm1::helpShowsOneUntitledBox()
