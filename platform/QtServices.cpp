@@ -13,7 +13,9 @@
 
 void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
 {
-    QMessageBox box(m_parent);
+    // A box shown before the window is stands on its own, centred on the screen, rather than over a
+    // window that is not there.
+    QMessageBox box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr);
     box.setWindowTitle(title.value_or(m_application.title()));
     // A bare CR, or CR LF, is one line break.
     QString text = prompt;

@@ -12,6 +12,7 @@
 
 // Qt implementations of the platform services.
 
+// A modal QMessageBox over the parent window, or on its own while that window is not shown.
 class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(const ApplicationObject& application) : m_application(application) {}
