@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QSettings>
 #include <QUrl>
 
 void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
@@ -105,10 +106,29 @@ void QtClipboard::setText(const QString& text)
         throw Failure(QStringLiteral("The clipboard did not take the text."));
 }
 
+namespace {
+
+// Qt's own dialog keeps its history, last folder and view settings in the user's settings (a
+// QtProject.conf file) and reads them back the next time. The program keeps no settings: Qt's settings
+// files are pointed at a place that can never be made (a name below the executable file), so that
+// nothing is read and nothing is written. (On Windows the native format is the registry, which cannot
+// be pointed elsewhere.)
+void keepNoSettings()
+{
+    const QString nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/no settings");
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+    }
+}
+
+} // namespace
+
 QString QtFileDialog::getSaveFileName(const QString& title, const QStringList& filters,
                                       const QString& selectedFilter)
 {
-    QFileDialog dialog(m_parent, title);
+    keepNoSettings();
+    QFileDialog dialog(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr, title);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -75,7 +75,8 @@ public:
     void setText(const QString& text) override;
 };
 
-// Qt's own (non-native) dialog: no overwrite prompt, no default suffix.
+// Qt's own (non-native) dialog: no overwrite prompt, no default suffix. It keeps no history or settings
+// between runs: Qt's settings file is neither read nor written.
 class QtFileDialog : public FileDialogService {
 public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }
