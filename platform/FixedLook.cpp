@@ -45,23 +45,44 @@ namespace FixedLook {
 
 QPalette palette()
 {
-    QPalette palette = style()->standardPalette();
-    const QColor white(Qt::white);
+    // Every colour is given here, none taken from the style or the desktop: a style's standard palette
+    // is the desktop's palette under some platform themes.
     const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    const QColor face(0xef, 0xef, 0xef);
+    const QColor disabledText(0xbe, 0xbe, 0xbe);
+    QColor placeholder = black;
+    placeholder.setAlpha(128);
+
+    QPalette palette;
+    const auto set = [&palette](QPalette::ColorGroup group, QPalette::ColorRole role, const QColor& colour) {
+        palette.setBrush(group, role, colour);
+    };
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Window, white);
-        palette.setColor(group, QPalette::Base, white);
-        palette.setColor(group, QPalette::AlternateBase, white);
-        if (group != QPalette::Disabled) {
-            palette.setColor(group, QPalette::WindowText, black);
-            palette.setColor(group, QPalette::Text, black);
-            palette.setColor(group, QPalette::ButtonText, black);
-        }
-        // Every role counts as set, so that none is taken from the application's palette.
-        for (int role = 0; role < QPalette::NColorRoles; ++role) {
-            const auto colourRole = static_cast<QPalette::ColorRole>(role);
-            palette.setBrush(group, colourRole, palette.brush(group, colourRole));
-        }
+        const bool disabled = group == QPalette::Disabled;
+        set(group, QPalette::Window, white);
+        set(group, QPalette::WindowText, disabled ? disabledText : black);
+        set(group, QPalette::Base, white);
+        set(group, QPalette::AlternateBase, QColor(0xf7, 0xf7, 0xf7));
+        set(group, QPalette::Text, disabled ? disabledText : black);
+        set(group, QPalette::PlaceholderText, placeholder);
+        set(group, QPalette::Button, face);
+        set(group, QPalette::ButtonText, disabled ? disabledText : black);
+        set(group, QPalette::BrightText, white);
+        set(group, QPalette::Light, white);
+        set(group, QPalette::Midlight, face.darker(130).lighter(110));
+        set(group, QPalette::Mid, face.darker(130));
+        set(group, QPalette::Dark, disabled ? QColor(0xbe, 0xbe, 0xbe) : face.darker(150));
+        set(group, QPalette::Shadow, face.darker(150).darker(135));
+        set(group, QPalette::Highlight, disabled ? QColor(0x91, 0x91, 0x91) : QColor(0x30, 0x8c, 0xc6));
+        set(group, QPalette::HighlightedText, white);
+        set(group, QPalette::Link, QColor(0x00, 0x00, 0xff));
+        set(group, QPalette::LinkVisited, QColor(0xff, 0x00, 0xff));
+        set(group, QPalette::ToolTipBase, QColor(0xff, 0xff, 0xdc));
+        set(group, QPalette::ToolTipText, black);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        set(group, QPalette::Accent, disabled ? QColor(0x91, 0x91, 0x91) : QColor(0x30, 0x8c, 0xc6));
+#endif
     }
     return palette;
 }

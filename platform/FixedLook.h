@@ -12,7 +12,7 @@ class QWidget;
 namespace FixedLook {
 
 // The look's colours, every role of every colour group set, so that nothing falls through to the
-// application's palette.
+// application's or the desktop's palette.
 QPalette palette();
 
 // The style the window draws with: one per application, owned by the application object.

@@ -2,6 +2,7 @@
 #include "platform/PushButton.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
+#include "support/OwnXServer.h"
 
 #include <Settings.h>
 
@@ -9,9 +10,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QtTest>
 
@@ -101,6 +105,8 @@ private slots:
     void cleanup();
     void oneLookWhateverTheTheme_data();
     void oneLookWhateverTheTheme();
+    void darkDesktopTheme_data();
+    void darkDesktopTheme();
     void framesHaveNoPatches_data();
     void framesHaveNoPatches();
 
@@ -132,6 +138,83 @@ void TestLook::oneLookWhateverTheTheme_data()
     QTest::newRow("skin under a dark palette") << "" << true << true;
 }
 
+namespace {
+
+// Checks the window's palette roles and what it draws, as a user sees it.
+void checkLook(Window& window, bool skinned)
+{
+    // The roles the controls draw their text and grounds with.
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    QList<QWidget*> surfaces = {window.form.get()};
+    for (const char* name : {"Frame1", "Frame2", "Option1", "Option2"})
+        surfaces << window.control(name);
+    for (QWidget* surface : surfaces) {
+        QCOMPARE(surface->palette().color(QPalette::WindowText), black);
+        QVERIFY(surface->palette().color(QPalette::Window).lightness() > 200);
+        if (!skinned)
+            QCOMPARE(surface->palette().color(QPalette::Window), white);
+    }
+    for (const char* name : {"Text1", "Text2", "cboBookTitle"}) {
+        QCOMPARE(window.control(name)->palette().color(QPalette::Text), black);
+        QCOMPARE(window.control(name)->palette().color(QPalette::Base), white);
+    }
+    // The book list and the results box's scroll bar draw on the button face.
+    auto* text1 = qobject_cast<QPlainTextEdit*>(window.control("Text1"));
+    for (QWidget* widget :
+         {window.control("cboBookTitle"), static_cast<QWidget*>(text1->verticalScrollBar())}) {
+        QCOMPARE(widget->palette().color(QPalette::ButtonText), black);
+        QVERIFY2(widget->palette().color(QPalette::Button).lightness() > 200,
+                 qPrintable(widget->palette().color(QPalette::Button).name()));
+    }
+    for (const char* name : {"PushButton1", "PushButton2", "PushButton18", "PushButton9", "PushButton12"}) {
+        QCOMPARE(window.control(name)->palette().color(QPalette::ButtonText), black);
+        QCOMPARE(window.control(name)->palette().color(QPalette::Button), white);
+    }
+
+    // What is drawn: dark text on a light ground, in the frames' titles, the option labels, the button
+    // captions, the book list and both text boxes.
+    const QImage image = window.form->grab().toImage();
+    const QRect frame2 = window.area("Frame2");
+    const QRect frame1 = window.area("Frame1");
+    const QRect scrollBar(text1->verticalScrollBar()->mapTo(window.form.get(), QPoint(0, 0)),
+                          text1->verticalScrollBar()->size());
+    const QMap<QString, QRect> texts = {
+        {"Frame2 title", QRect(frame2.topLeft(), QSize(150, 14))},
+        {"Frame1 title", QRect(frame1.topLeft(), QSize(120, 14))},
+        {"Option1 label", window.area("Option1").adjusted(20, 0, 0, 0)},
+        {"Option2 label", window.area("Option2").adjusted(20, 0, 0, 0)},
+        {"book list", window.area("cboBookTitle", 3).adjusted(0, 0, -30, 0)},
+        {"Start Searching", window.area("PushButton1", 4)},
+        {"Save Results As Text File", window.area("PushButton2", 4)},
+        {"Help", window.area("PushButton12", 4)},
+        {"Text2", window.area("Text2", 3)},
+        {"Text1", window.area("Text1", 3).adjusted(0, 0, -20, 0)},
+        {"scroll bar arrows", scrollBar.adjusted(2, 2, -2, -2)},
+    };
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
+        const Ink ink = inkOf(image, it.value());
+        QVERIFY2(ink.ground.lightness() > 200,
+                 qPrintable(it.key() + QStringLiteral(" is drawn on ") + ink.ground.name()));
+        // Fusion draws the scroll bar's arrows in a half-transparent text colour.
+        const int darkEnough = it.key() == QLatin1String("scroll bar arrows") ? 128 : 60;
+        QVERIFY2(
+            ink.darkest < darkEnough,
+            qPrintable(it.key() + QStringLiteral(": its darkest pixel has lightness %1").arg(ink.darkest)));
+    }
+}
+
+Window* showSearchedWindow(std::unique_ptr<Window>& made, bool skinned)
+{
+    made = std::make_unique<Window>(skinned);
+    made->form->setSearchText(QStringLiteral("Melchizedek"));
+    made->form->setResultsText(QStringLiteral("Genesis 14:18 And Melchizedek king of Salem\r\n"));
+    made->form->show();
+    return made.get();
+}
+
+} // namespace
+
 void TestLook::oneLookWhateverTheTheme()
 {
     QFETCH(QString, style);
@@ -144,58 +227,65 @@ void TestLook::oneLookWhateverTheTheme()
     }
     if (paletteBefore)
         QApplication::setPalette(darkPalette());
-    Window window(skinned);
-    window.form->setSearchText(QStringLiteral("Melchizedek"));
-    window.form->setResultsText(QStringLiteral("Genesis 14:18 And Melchizedek king of Salem\r\n"));
-    window.form->show();
+    std::unique_ptr<Window> made;
+    Window& window = *showSearchedWindow(made, skinned);
     if (!paletteBefore)
         QApplication::setPalette(darkPalette());
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    checkLook(window, skinned);
+}
 
-    // The roles the controls draw their text and grounds with.
-    const QColor black(Qt::black);
-    const QColor white(Qt::white);
-    for (const char* name : {"Form1", "Frame1", "Frame2", "Option1", "Option2"}) {
-        QWidget* widget =
-            QLatin1String(name) == QLatin1String("Form1") ? window.form.get() : window.control(name);
-        QCOMPARE(widget->palette().color(QPalette::WindowText), black);
-        QCOMPARE(widget->palette().color(QPalette::Window).lightness() > 200, true);
-        if (!skinned)
-            QCOMPARE(widget->palette().color(QPalette::Window), white);
-    }
-    for (const char* name : {"Text1", "Text2", "cboBookTitle"}) {
-        QCOMPARE(window.control(name)->palette().color(QPalette::Text), black);
-        QCOMPARE(window.control(name)->palette().color(QPalette::Base), white);
-    }
-    for (const char* name : {"PushButton1", "PushButton2", "PushButton18", "PushButton9", "PushButton12"}) {
-        QCOMPARE(window.control(name)->palette().color(QPalette::ButtonText), black);
-        QCOMPARE(window.control(name)->palette().color(QPalette::Button), white);
-    }
+// The desktop's own dark theme, as a user has it set: the test runs itself again under an X server of
+// its own, with the theme in the environment, and looks at the window there.
+void TestLook::darkDesktopTheme_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("needs"); // the plugin the theme comes from
+    QTest::newRow("GTK theme Adwaita dark")
+        << QStringList{"QT_QPA_PLATFORMTHEME=gtk3", "GTK_THEME=Adwaita:dark"} << "platformthemes/libqgtk3.so";
+    QTest::newRow("style Adwaita-Dark")
+        << QStringList{"QT_STYLE_OVERRIDE=Adwaita-Dark"} << "styles/adwaita.so";
+}
 
-    // What is drawn: dark text on a light ground, in the frames' titles, the option labels, the button
-    // captions and both text boxes.
-    const QImage image = window.form->grab().toImage();
-    const QRect frame2 = window.area("Frame2");
-    const QRect frame1 = window.area("Frame1");
-    const QMap<QString, QRect> texts = {
-        {"Frame2 title", QRect(frame2.topLeft(), QSize(150, 14))},
-        {"Frame1 title", QRect(frame1.topLeft(), QSize(120, 14))},
-        {"Option1 label", window.area("Option1").adjusted(20, 0, 0, 0)},
-        {"Option2 label", window.area("Option2").adjusted(20, 0, 0, 0)},
-        {"Start Searching", window.area("PushButton1", 4)},
-        {"Save Results As Text File", window.area("PushButton2", 4)},
-        {"Help", window.area("PushButton12", 4)},
-        {"Text2", window.area("Text2", 3)},
-        {"Text1", window.area("Text1", 3).adjusted(0, 0, -20, 0)},
-    };
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        const Ink ink = inkOf(image, it.value());
-        QVERIFY2(ink.ground.lightness() > 200,
-                 qPrintable(it.key() + QStringLiteral(" is drawn on ") + ink.ground.name()));
-        QVERIFY2(
-            ink.darkest < 60,
-            qPrintable(it.key() + QStringLiteral(": its darkest pixel has lightness %1").arg(ink.darkest)));
+void TestLook::darkDesktopTheme()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, needs);
+    if (qEnvironmentVariableIsSet("LUMENQUILL_LOOK_UNDER_THEME")) {
+        QVERIFY2(QApplication::palette().color(QPalette::Window).lightness() < 128,
+                 "the desktop theme did not take: its palette is not dark");
+        std::unique_ptr<Window> made;
+        Window& window = *showSearchedWindow(made, false);
+        QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+        checkLook(window, false);
+        return;
     }
+    if (!QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QLatin1Char('/') + needs))
+        QSKIP(qPrintable(needs + QStringLiteral(" is not installed")));
+    OwnXServer server;
+    if (!server.display().size())
+        QSKIP(qPrintable(server.problem()));
+    QProcess child;
+    QProcessEnvironment childEnvironment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "GTK_THEME"})
+        childEnvironment.remove(QLatin1String(name));
+    childEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    childEnvironment.insert(QStringLiteral("DISPLAY"), server.display());
+    childEnvironment.insert(QStringLiteral("LUMENQUILL_LOOK_UNDER_THEME"), QStringLiteral("1"));
+    // The desktop theme's own libraries keep memory to the end; the child's leaks are not this test's.
+    childEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),
+                            childEnvironment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                QStringLiteral(":detect_leaks=0"));
+    for (const QString& setting : environment)
+        childEnvironment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    child.setProcessEnvironment(childEnvironment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("darkDesktopTheme:") + QString::fromUtf8(QTest::currentDataTag())});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("PASS   : TestLook::darkDesktopTheme(")), qPrintable(output));
 }
 
 void TestLook::framesHaveNoPatches_data()
