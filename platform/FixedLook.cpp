@@ -1,6 +1,8 @@
 #include "platform/FixedLook.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPainter>
 #include <QPointer>
@@ -100,10 +102,14 @@ QStyle* style()
 void apply(QWidget& window)
 {
     const QPalette look = palette();
+    // A book list's drop-down list is a pop-up window of its own, made when first needed: made now, it
+    // takes the look with the rest.
+    for (QComboBox* list : window.findChildren<QComboBox*>())
+        list->view();
     QList<QWidget*> widgets = window.findChildren<QWidget*>();
     widgets.prepend(&window);
     for (QWidget* widget : std::as_const(widgets)) {
-        if (widget->window() != &window)
+        if (widget->window() != &window && widget->window()->windowType() != Qt::Popup)
             continue;
         widget->setStyle(style());
         widget->setPalette(look);

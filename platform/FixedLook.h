@@ -18,8 +18,8 @@ QPalette palette();
 // The style the window draws with: one per application, owned by the application object.
 QStyle* style();
 
-// Gives `window` and every widget in it the style and the palette. Widgets that are windows of their
-// own (dialogs, message boxes, pop-ups) and what they hold are left alone.
+// Gives `window` and every widget in it the style and the palette, its controls' pop-ups (a drop-down
+// list) too. Dialogs and message boxes opened over it, and what they hold, are left alone.
 void apply(QWidget& window);
 
 } // namespace FixedLook

@@ -5,7 +5,7 @@
 #   docs/screenshot.png        the plain window
 #   docs/skin-plain.png        the same, for the skins table
 #   docs/skin-parchment.png    wearing skins/parchment.qss
-#   docs/screenshot-dark.png   under a dark desktop theme (GTK's Adwaita dark)
+#   docs/screenshot-dark.png   under a dark desktop theme (GTK's Adwaita dark), "Done." still open
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
@@ -41,10 +41,11 @@ folder() {
     echo "$dir"
 }
 
-# shoot FILE FOLDER [VAR=VALUE...]: starts the program, searches, dismisses "Done." and grabs the window.
+# shoot FILE FOLDER BOX [VAR=VALUE...]: starts the program, searches and grabs the window, after
+# dismissing "Done." (BOX=no) or with the box still over it (BOX=box).
 shoot() {
-    local file="$1" dir="$2"
-    shift 2
+    local file="$1" dir="$2" box="$3"
+    shift 3
     env "$@" "$dir/lumenquill" >/dev/null 2>&1 &
     program=$!
     local window
@@ -54,10 +55,17 @@ shoot() {
     # Search box, then "Search entire Bible", the book list and "Start Searching"; Return clicks it.
     xdotool key --delay 100 Tab Tab Tab Return
     xdotool search --sync --onlyvisible --name '^Lumenquill$' >/dev/null
-    sleep 0.3
-    xdotool key Return
     sleep 0.7
-    import -window "$window" "png:$file"
+    if [ "$box" = box ]; then
+        local x y width height
+        eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+        x="$X" y="$Y" width="$WIDTH" height="$HEIGHT"
+        import -window root -crop "${width}x${height}+${x}+${y}" +repage "png:$file"
+    else
+        xdotool key Return
+        sleep 0.7
+        import -window "$window" "png:$file"
+    fi
     kill "$program"
     wait "$program" 2>/dev/null || true
     program=""
@@ -65,10 +73,11 @@ shoot() {
 }
 
 plain="$(folder plain)"
-shoot docs/screenshot.png "$plain"
+shoot docs/screenshot.png "$plain" no
 cp docs/screenshot.png docs/skin-plain.png
 skinned="$(folder skinned)"
 mkdir -p "$skinned/x"
 cp skins/parchment.qss "$skinned/x/o.cjs"
-shoot docs/skin-parchment.png "$skinned"
-shoot docs/screenshot-dark.png "$plain" QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark
+shoot docs/skin-parchment.png "$skinned" no
+# The dark one keeps "Done." open: the box takes the desktop's theme, the window keeps its own look.
+shoot docs/screenshot-dark.png "$plain" box QT_QPA_PLATFORMTHEME=gtk3 GTK_THEME=Adwaita:dark

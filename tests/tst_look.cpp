@@ -6,6 +6,7 @@
 
 #include <Settings.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -192,8 +193,23 @@ void checkLook(Window& window, bool skinned)
         {"Text1", window.area("Text1", 3).adjusted(0, 0, -20, 0)},
         {"scroll bar arrows", scrollBar.adjusted(2, 2, -2, -2)},
     };
-    for (auto it = texts.cbegin(); it != texts.cend(); ++it) {
-        const Ink ink = inkOf(image, it.value());
+    // The book list's drop-down list, open.
+    auto* bookList = qobject_cast<QComboBox*>(window.control("cboBookTitle"));
+    bookList->showPopup();
+    QWidget* dropDown = bookList->view()->viewport();
+    QVERIFY(QTest::qWaitForWindowExposed(dropDown->window()));
+    QCOMPARE(dropDown->palette().color(QPalette::Text), black);
+    QCOMPARE(dropDown->palette().color(QPalette::Base), white);
+    const QImage dropDownImage = dropDown->grab().toImage();
+    bookList->hidePopup();
+    QMap<QString, QPair<QImage, QRect>> pictures;
+    pictures.insert(QStringLiteral("drop-down list"),
+                    {dropDownImage, dropDownImage.rect().adjusted(2, 2, -2, -2)});
+    for (auto it = texts.cbegin(); it != texts.cend(); ++it)
+        pictures.insert(it.key(), {image, it.value()});
+
+    for (auto it = pictures.cbegin(); it != pictures.cend(); ++it) {
+        const Ink ink = inkOf(it.value().first, it.value().second);
         QVERIFY2(ink.ground.lightness() > 200,
                  qPrintable(it.key() + QStringLiteral(" is drawn on ") + ink.ground.name()));
         // Fusion draws the scroll bar's arrows in a half-transparent text colour.
