@@ -9,14 +9,38 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 #include <QUrl>
+
+namespace {
+
+// A message box that, without a parent window, stands centred on the screen once it has its final
+// size (a message box sizes itself only as it is shown, after Qt has placed it).
+class MessageBoxOnItsOwn : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (parentWidget() || !screen)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
+} // namespace
 
 void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
 {
     // A box shown before the window is stands on its own, centred on the screen, rather than over a
     // window that is not there.
-    QMessageBox box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr);
+    MessageBoxOnItsOwn box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr);
     box.setWindowTitle(title.value_or(m_application.title()));
     // A bare CR, or CR LF, is one line break.
     QString text = prompt;

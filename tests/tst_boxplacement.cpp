@@ -1,8 +1,10 @@
 #include "platform/ApplicationObject.h"
 #include "platform/QtServices.h"
+#include "support/OwnXServer.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -15,6 +17,7 @@ class TestBoxPlacement : public QObject {
 private slots:
     void boxPlacement_data();
     void boxPlacement();
+    void underAnXServer();
 };
 
 void TestBoxPlacement::boxPlacement_data()
@@ -69,6 +72,30 @@ void TestBoxPlacement::boxPlacement()
                                 .arg(centre.x())
                                 .arg(centre.y())));
     }
+}
+
+// The same under a real X server of the test's own, where a box's final size differs from the one Qt
+// places it by.
+void TestBoxPlacement::underAnXServer()
+{
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        QSKIP("already under an X server");
+    OwnXServer server;
+    if (server.display().isEmpty())
+        QSKIP(qPrintable(server.problem()));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("boxPlacement")});
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(
+                 QStringLiteral("PASS   : TestBoxPlacement::boxPlacement(before the window is shown)")),
+             qPrintable(output));
 }
 
 QTEST_MAIN(TestBoxPlacement)
