@@ -43,14 +43,14 @@ QPalette darkPalette()
 }
 
 struct Window {
-    explicit Window(bool skinned)
+    explicit Window(bool skinned, const QByteArray& skin = skinWithoutColours)
     {
         FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
         if (skinned) {
             QDir(dir.path()).mkpath(QStringLiteral("x"));
             QFile file(dir.path() + QStringLiteral("/x/o.cjs"));
             if (file.open(QIODevice::WriteOnly))
-                file.write(skinWithoutColours);
+                file.write(skin);
         }
         form = std::make_unique<Form1>(fake.platform, application);
         form->Form_Load();
@@ -110,6 +110,7 @@ private slots:
     void darkDesktopTheme();
     void framesHaveNoPatches_data();
     void framesHaveNoPatches();
+    void skinColoursWin();
 
 private:
     QPalette m_palette;
@@ -338,6 +339,30 @@ void TestLook::framesHaveNoPatches()
         QVERIFY2(image.pixelColor(it.value()) == background,
                  qPrintable(it.key() + QStringLiteral(": ") + image.pixelColor(it.value()).name() +
                             QStringLiteral(" on ") + background.name()));
+}
+
+// A skin's colours are drawn over the window's own look, under a dark desktop palette too.
+void TestLook::skinColoursWin()
+{
+    QApplication::setPalette(darkPalette());
+    Window window(true, "QWidget#Form1 { background: #f4ead5; }\n"
+                        "QLineEdit#Text2 { color: #7f0000; background: #fffbe6; }\n");
+    window.form->setSearchText(QStringLiteral("Melchizedek"));
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    const QImage image = window.form->grab().toImage();
+    QCOMPARE(image.pixelColor(QPoint(2, 2)), QColor(0xf4, 0xea, 0xd5));
+    const Ink ink = inkOf(image, window.area("Text2", 3));
+    QCOMPARE(ink.ground, QColor(0xff, 0xfb, 0xe6));
+    bool red = false;
+    const QRect text = window.area("Text2", 3);
+    for (int y = text.top(); y <= text.bottom() && !red; ++y) {
+        for (int x = text.left(); x <= text.right() && !red; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red = pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40;
+        }
+    }
+    QVERIFY2(red, "the skin's text colour is not drawn in the search box");
 }
 
 QTEST_MAIN(TestLook)
