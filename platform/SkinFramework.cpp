@@ -68,7 +68,11 @@ QString readSheet(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw unusable(file.errorString());
-    const QByteArray bytes = file.readAll();
+    // No real skin comes near this size; a larger file is refused without being read whole.
+    constexpr qint64 largest = 1024 * 1024;
+    const QByteArray bytes = file.read(largest + 1);
+    if (bytes.size() > largest)
+        throw unusable(QStringLiteral("it is larger than 1 MB."));
     if (file.error() != QFileDevice::NoError)
         throw unusable(file.errorString());
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);

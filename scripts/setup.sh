@@ -13,6 +13,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
     xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
+    # tests and screenshots: the window under dark desktop themes; screenshots taken with ImageMagick
+    qt6-gtk-platformtheme adwaita-qt6 gnome-themes-extra imagemagick
 )
 
 missing=()
