@@ -6,5 +6,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 preset="${PRESET:-default}"
 if [ "$preset" = default ]; then default_dir=build; else default_dir="build-$preset"; fi
+if [ "$preset" = asan ]; then
+X
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan.supp}"
+fi
 cd "${BUILD_DIR:-$default_dir}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
