@@ -7,7 +7,7 @@ scripts/setup.sh
 preset="${PRESET:-default}"
 if [ "$preset" = default ]; then default_dir=build; else default_dir="build-$preset"; fi
 if [ "$preset" = asan ]; then
-X
+    # A leak ends the run; .ci/lsan.supp lists the system libraries' own leaks.
     export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
     export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan.supp}"
