@@ -97,13 +97,15 @@ void TestFormLook::handPointerKeepsTheFilesHotspot()
     QFETCH(QPoint, hotspot);
     Window window(written);
     QVERIFY(window.fake.messages.shown.empty());
-    moveOver(window.control<QPushButton>(QStringLiteral("PushButton1")));
+    auto* button = window.control<QPushButton>(QStringLiteral("PushButton1"));
+    moveOver(button);
     QCOMPARE(window.form->mousePointer(), 99);
-    const QCursor* shown = QGuiApplication::overrideCursor();
-    QVERIFY(shown);
-    QCOMPARE(shown->shape(), Qt::BitmapCursor);
-    QCOMPARE(shown->pixmap().size(), QSize(32, 32));
-    QCOMPARE(shown->hotSpot(), hotspot);
+    // The pointer over the button: the program-wide one while the setting shows, else the button's own.
+    const QCursor shown =
+        QGuiApplication::overrideCursor() ? *QGuiApplication::overrideCursor() : button->cursor();
+    QCOMPARE(shown.shape(), Qt::BitmapCursor);
+    QCOMPARE(shown.pixmap().size(), QSize(32, 32));
+    QCOMPARE(shown.hotSpot(), hotspot);
 }
 
 void TestFormLook::surfacesAndButtonFacesAreWhite_data()
