@@ -119,7 +119,7 @@ void TestFormLook::surfacesAndButtonFacesAreWhite_data()
     QTest::newRow("Option1") << "Option1" << QPalette::Window << QPointF(0.99, 0.95);
     QTest::newRow("Option2") << "Option2" << QPalette::Window << QPointF(0.99, 0.95);
     for (const char* button : {"PushButton1", "PushButton2", "PushButton18", "PushButton9", "PushButton12"})
-        QTest::newRow(button) << button << QPalette::Button << QPointF(0.01, 0.5);
+        QTest::newRow(button) << button << QPalette::Button << QPointF(0.03, 0.5);
 }
 
 void TestFormLook::surfacesAndButtonFacesAreWhite()
