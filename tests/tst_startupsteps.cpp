@@ -83,6 +83,8 @@ void TestStartupSteps::captionThenIconThenApplicationTitle()
 
 void TestStartupSteps::homePageDrawIsSeededFromTheClock()
 {
+    if constexpr (!Settings::homePageVisit)
+        QSKIP("this build never opens the home page and draws nothing");
     QTemporaryDir dir;
     FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
     FakePlatform fake;
