@@ -76,8 +76,14 @@ void TestStartupSteps::captionThenIconThenApplicationTitle()
         {QEvent::WindowIconChange, QStringLiteral("Lumenquill Software"), true,
          QStringLiteral("Lumenquill Software")},
     };
-    QCOMPARE(recorder.changes.size(), expected.size());
-    QVERIFY(recorder.changes == expected);
+    QStringList seen;
+    for (const Change& change : recorder.changes)
+        seen << QStringLiteral("%1 (caption \"%2\", icon %3, application title \"%4\")")
+                    .arg(change.type == QEvent::WindowTitleChange ? QStringLiteral("caption set")
+                                                                  : QStringLiteral("icon set"),
+                         change.caption, change.hasIcon ? QStringLiteral("set") : QStringLiteral("none"),
+                         change.applicationTitle);
+    QVERIFY2(recorder.changes == expected, qPrintable(seen.join(QStringLiteral("; "))));
     QCOMPARE(application.title(), QStringLiteral("Lumenquill"));
 }
 
