@@ -48,7 +48,8 @@ void QtMessageBox::show(const QString& prompt, int style, const std::optional<QS
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon((style & 48) == 48 ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setIcon((style & MessageStyle::exclamation) == MessageStyle::exclamation ? QMessageBox::Warning
+                                                                                 : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }

@@ -76,7 +76,7 @@ QString readSheet(const QString& path)
     if (file.error() != QFileDevice::NoError)
         throw unusable(file.errorString());
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString sheet = decoder.decode(bytes);
+    QString sheet = decoder.decode(bytes);
     if (decoder.hasError())
         throw unusable(QStringLiteral("it is not UTF-8 text."));
     if (sheet.trimmed().isEmpty())
