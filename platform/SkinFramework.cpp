@@ -69,7 +69,7 @@ QString readSheet(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         throw unusable(file.errorString());
     // No real skin comes near this size; a larger file is refused without being read whole.
-    constexpr qint64 largest = 1024 * 1024;
+    constexpr qint64 largest = qint64{1024} * 1024;
     const QByteArray bytes = file.read(largest + 1);
     if (bytes.size() > largest)
         throw unusable(QStringLiteral("it is larger than 1 MB."));
