@@ -231,7 +231,7 @@ int main(int argc, char** argv)
         std::printf(
             "  peak RSS after \"the\" within 55 MB: %.1f MB %s; at most 4x the result (%.1f MB) above idle: "
             "%.1f MB %s\n",
-            mb(offscreen.peakKilobytes), verdict(offscreen.peakKilobytes <= 55 * 1024),
+            mb(offscreen.peakKilobytes), verdict(offscreen.peakKilobytes <= 55L * 1024),
             the->resultBytes / 1048576.0, mb(above),
             verdict(above * 1024.0 <= 4.0 * double(the->resultBytes)));
     }

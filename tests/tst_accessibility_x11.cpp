@@ -3,6 +3,7 @@
 // Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing.
 
 #include "support/OwnServers.h"
+#include "support/OwnXServer.h"
 #include "support/SearchWindow.h"
 
 #include <QApplication>

@@ -32,14 +32,6 @@ OwnServer::~OwnServer()
     m_process.waitForFinished();
 }
 
-OwnXServer::OwnXServer()
-    : m_server(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("640x480x24")})
-{
-}
-
 OwnSessionBus::OwnSessionBus()
     : m_server(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")})

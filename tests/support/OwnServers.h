@@ -24,20 +24,6 @@ private:
     QString m_problem;
 };
 
-// Xvfb on the first free display (never the user's); display() is ":N".
-class OwnXServer {
-public:
-    OwnXServer();
-    QString display() const
-    {
-        return m_server.readyLine().isEmpty() ? QString() : ":" + m_server.readyLine();
-    }
-    const QString& problem() const { return m_server.problem(); }
-
-private:
-    OwnServer m_server;
-};
-
 // A private D-Bus session bus (dbus-daemon --session); address() is its address. A program started
 // with it finds the accessibility bus there, started on demand by at-spi2-core.
 class OwnSessionBus {
