@@ -55,7 +55,7 @@ qsizetype toDisplayInPlace(QChar* text, qsizetype length, LineEnds& seen)
 
 // The display is built from pieces of about this many bytes, each cut after a line feed so that no
 // character and no CR LF is split.
-constexpr qsizetype pieceBytes = 64 * 1024;
+constexpr qsizetype pieceBytes = qsizetype(64) * 1024;
 
 // True when `utf8` holds no character the document reads as a break of its own (U+2028, U+2029,
 // U+FDD0, U+FDD1).

@@ -194,7 +194,7 @@ QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundary
     int lineStart = 0;
     int lineEnd = 0;
     lineAround(offset, &lineStart, &lineEnd);
-    const QString line = text(lineStart, lineEnd);
+    QString line = text(lineStart, lineEnd);
     if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
         *startOffset = lineStart;
         *endOffset = lineEnd;
@@ -202,7 +202,7 @@ QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundary
     }
     int start = -1;
     int end = -1;
-    const QString found = LineText(line).textAtOffset(offset - lineStart, boundaryType, &start, &end);
+    QString found = LineText(line).textAtOffset(offset - lineStart, boundaryType, &start, &end);
     if (start >= 0) {
         *startOffset = lineStart + start;
         *endOffset = lineStart + end;

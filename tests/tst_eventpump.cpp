@@ -14,6 +14,47 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// Counts the event passes of a walk: each pass handles the pass event posted by the pass before and
+// posts the next. The pass numbered clickAtPass posts a click on a button, which only a later pass can
+// handle.
+class PassCounter : public QObject {
+public:
+    PassCounter(QAbstractButton& button, int clickAtPass) : m_button(button), m_clickAtPass(clickAtPass)
+    {
+        QCoreApplication::postEvent(this, new QEvent(countPass));
+    }
+    void stop() { m_stopped = true; }
+    int passes() const { return m_passes; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == countPass && !m_stopped) {
+            if (++m_passes == m_clickAtPass)
+                QCoreApplication::postEvent(this, new QEvent(click));
+            QCoreApplication::postEvent(this, new QEvent(countPass));
+            return true;
+        }
+        if (event->type() == click) {
+            m_button.click();
+            return true;
+        }
+        return QObject::event(event);
+    }
+
+private:
+    static constexpr QEvent::Type countPass = QEvent::Type(QEvent::User + 1);
+    static constexpr QEvent::Type click = QEvent::Type(QEvent::User + 2);
+    QAbstractButton& m_button;
+    int m_clickAtPass;
+    int m_passes = 0;
+    bool m_stopped = false;
+};
+
+} // namespace
+
 class TestEventPump : public QObject {
     Q_OBJECT
 private slots:
@@ -57,23 +98,11 @@ void TestEventPump::clearSearchClickedDuringALongWalkRunsBeforeItEnds()
     text2->setText(QStringLiteral("word"));
     fake.messages.shown.clear();
 
-    // Each pass of the walk handles the call queued by the pass before; the one at queuedAtPass queues
-    // the click, which only a later pass can handle.
-    int passes = 0;
-    bool walking = true;
-    std::function<void()> countPass = [&] {
-        if (!walking)
-            return;
-        ++passes;
-        if (passes == queuedAtPass)
-            QMetaObject::invokeMethod(clear, &QPushButton::click, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(&form, countPass, Qt::QueuedConnection);
-    };
-    QMetaObject::invokeMethod(&form, countPass, Qt::QueuedConnection);
+    PassCounter counter(*clear, queuedAtPass);
     QString searchTextAtDone = QStringLiteral("not shown");
     fake.messages.onShow = [&](const ShownMessage& message) {
         if (message.prompt == QLatin1String("Done.")) {
-            walking = false;
+            counter.stop();
             searchTextAtDone = text2->text();
         }
     };
@@ -83,7 +112,7 @@ void TestEventPump::clearSearchClickedDuringALongWalkRunsBeforeItEnds()
     QCOMPARE(fake.messages.prompts(), QStringList{QStringLiteral("Done.")});
     // Clear Search emptied Text2 during the walk; the walk went on and filled Text1 at its end.
     QCOMPARE(searchTextAtDone, QString());
-    QVERIFY2(passes > queuedAtPass, qPrintable(QStringLiteral("%1 passes").arg(passes)));
+    QVERIFY2(counter.passes() > queuedAtPass, qPrintable(QStringLiteral("%1 passes").arg(counter.passes())));
     const QString results = form.resultsText();
     QCOMPARE(results.count(QStringLiteral("\r\n")), rows);
     QVERIFY(results.startsWith(QStringLiteral("Ruth 1:1 word 0\r\nRuth 1:2 word 1\r\n")));
