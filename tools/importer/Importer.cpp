@@ -45,6 +45,9 @@ ExitCode Importer::run()
         break;
     }
 
+    if (m_cancelCheck && m_cancelCheck())
+        return fail(ExitCode::Interrupted, "interrupted; no file written");
+
     AtomicOutputFile output;
     switch (output.prepare(m_options.outputPath, m_options.force)) {
     case AtomicOutputFile::Status::OutputExists:
@@ -104,7 +107,7 @@ ExitCode Importer::run()
         },
         damage);
 
-    if (cancelled)
+    if (cancelled || (m_cancelCheck && m_cancelCheck()))
         return fail(ExitCode::Interrupted, "interrupted; no file written");
     if (result == SwordLibrary::ReadResult::Damaged)
         return fail(ExitCode::ImportFailed,
