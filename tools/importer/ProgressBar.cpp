@@ -95,7 +95,7 @@ std::string ProgressBar::line(int permille, const std::string& detail, int colum
     if (needed(bar) > room)
         label = firstColumns(label, room - (fixed + bar + (shownDetail.empty() ? 0 : 1)));
     if (needed(bar) > room)
-        return firstColumns(percent + (shownDetail.empty() ? std::string() : " " + shownDetail), room);
+        return firstColumns(percent + (detail.empty() ? std::string() : " " + detail), room);
 
     const int filled = std::clamp(permille, 0, 1000) * bar / 1000;
     std::string text =
