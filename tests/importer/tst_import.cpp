@@ -827,6 +827,7 @@ void TestImport::similarNames_data()
     QTest::newRow("letter missing") << "engWEB205eb" << QStringList{"engWEB2015eb"};
     QTest::newRow("letter changed") << "engKJV2006xb" << QStringList{"engKJV2006eb"};
     QTest::newRow("letters swapped") << "engKVJ2006eb" << QStringList{"engKJV2006eb"};
+    QTest::newRow("two pairs swapped") << "engKVJ2006be" << QStringList{"engKJV2006eb"};
     QTest::newRow("two letters changed") << "engWEB2016ea" << QStringList{"engWEB2015eb"};
     QTest::newRow("case beats an edit") << "KJV" << QStringList{"kjv"};
     QTest::newRow("equally close") << "engKJV2006" << QStringList{"engKJV2006ea", "engKJV2006eb"};
