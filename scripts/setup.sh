@@ -9,10 +9,10 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3
-    libsword-dev libsword-utils sword-text-kjv
+    libsword-dev libsword-utils sword-text-kjv help2man
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
-    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file
+    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()
