@@ -80,7 +80,7 @@ std::string ProgressBar::line(int permille, const std::string& detail, int colum
 {
     // The last column stays free: writing there makes some terminals wrap.
     const int room = std::max(1, columns - 1);
-    char percent[8];
+    char percent[16];
     std::snprintf(percent, sizeof percent, "%3d%%", std::clamp(permille, 0, 1000) / 10);
     // label " [" bar "] " percent " " detail
     const int fixed = 2 + 2 + 4;
