@@ -11,6 +11,19 @@ Importer::Importer(ImportOptions options, std::ostream& messages)
 {
 }
 
+namespace {
+
+// 'a', 'a' or 'b', 'a', 'b' or 'c'
+std::string alternatives(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "'" : i + 1 < names.size() ? ", '" : " or '") + names[i] + "'";
+    return text;
+}
+
+} // namespace
+
 ExitCode Importer::fail(ExitCode code, const std::string& message)
 {
     m_messages << "lumenquill-import: " << message << '\n';
@@ -32,11 +45,8 @@ ExitCode Importer::run()
     case SwordLibrary::Lookup::Unknown: {
         std::string message = "no module named '" + name + "' is installed (--list shows the Bible modules)";
         const std::vector<std::string> similar = library.similarNames(name);
-        for (size_t i = 0; i < similar.size(); ++i)
-            message += (i == 0                   ? "\nlumenquill-import: did you mean '"
-                        : i + 1 < similar.size() ? ", '"
-                                                 : " or '") +
-                       similar[i] + "'" + (i + 1 == similar.size() ? "?" : "");
+        if (!similar.empty())
+            message += "\nlumenquill-import: did you mean " + alternatives(similar) + "?";
         return fail(ExitCode::UnknownModule, message);
     }
     case SwordLibrary::Lookup::NotABible:
