@@ -109,6 +109,8 @@ bool SwordFixture::addModule(const QString& name, const QVector<Verse>& verses, 
     QStringList arguments{path() + QLatin1Char('/') + dataPath, osisPath};
     if (compressed)
         arguments << QStringLiteral("-z") << QStringLiteral("z");
+    if (storage == Storage::RawWide)
+        arguments << QStringLiteral("-s") << QStringLiteral("4");
     osis2mod.start(osis2modPath(), arguments);
     if (!osis2mod.waitForFinished(120000) || osis2mod.exitStatus() != QProcess::NormalExit ||
         osis2mod.exitCode() != 0) {
@@ -117,8 +119,10 @@ bool SwordFixture::addModule(const QString& name, const QVector<Verse>& verses, 
         return false;
     }
 
-    const QString driver = QLatin1String(kind == Kind::Commentary ? (compressed ? "zCom" : "RawCom")
-                                                                  : (compressed ? "zText" : "RawText"));
+    const QString driver = QLatin1String(kind == Kind::Commentary      ? (compressed ? "zCom" : "RawCom")
+                                         : compressed                  ? "zText"
+                                         : storage == Storage::RawWide ? "RawText4"
+                                                                       : "RawText");
     const QString compression = compressed ? QStringLiteral("CompressType=ZIP\nBlockType=BOOK\n") : QString();
     const QString conf =
         QStringLiteral("[%1]\nDataPath=./%2\nModDrv=%3\n%5SourceType=OSIS\nEncoding=UTF-8\n"

@@ -15,7 +15,7 @@
 // ("Gen.1.2 Gen.1.3") makes linked verses. Books are written in the order given (osis2mod
 // stores them in canonical order anyway). Kind::Commentary registers the same data as a
 // commentary. Storage::Compressed makes a zText module (ZIP, one block per book) instead
-// of a RawText one.
+// of a RawText one, Storage::RawWide a RawText4 one (four bytes for each verse's size).
 //
 // dataPath() is the folder of a module's files; copyLibrary() copies a whole library,
 // for tests that damage a module without touching the one other tests read.
@@ -27,7 +27,7 @@ public:
         QString before = {};
     };
     enum class Kind { Bible, Commentary };
-    enum class Storage { Raw, Compressed };
+    enum class Storage { Raw, Compressed, RawWide };
 
     SwordFixture();
 

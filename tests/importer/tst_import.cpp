@@ -222,6 +222,8 @@ void TestImport::initTestCase()
         m_damageSource.addModule(QStringLiteral("Damage"), damageVerses, SwordFixture::Kind::Bible,
                                  QStringLiteral("en"), SwordFixture::Storage::Compressed) &&
         m_damageSource.addModule(QStringLiteral("RawDamage"), damageVerses) &&
+        m_damageSource.addModule(QStringLiteral("WideDamage"), damageVerses, SwordFixture::Kind::Bible,
+                                 QStringLiteral("en"), SwordFixture::Storage::RawWide) &&
         m_damageSource.addModule(QStringLiteral("Encoded"),
                                  {{QStringLiteral("Gen.1.1"), QStringLiteral("In the beginning QQ.")},
                                   {QStringLiteral("Gen.1.2"), QStringLiteral("The caf@ of Eden.")}});
@@ -679,7 +681,10 @@ void TestImport::damagedModuleFails_data()
     QTest::newRow("ot.bzs block past the end")
         << z << "ot.bzs" << Damage{"xor", 3 * 12 + 5, 0x80} << "Malachi 1:1"
         << "places block 3";
-    QTest::newRow("ot.bzs block of 3 GB")
+    QTest::newRow("ot.bzs block 3 GB long")
+        << z << "ot.bzs" << Damage{"set", 1 * 12 + 7, 0xB0} << "Genesis 1:1"
+        << "places block 1 at bytes 1110-";
+    QTest::newRow("ot.bzs block of 3 GB uncompressed")
         << z << "ot.bzs" << Damage{"set", 1 * 12 + 11, 0xB0} << "Genesis 1:1"
         << "more than any book";
     QTest::newRow("ot.bzs cut short") << z << "ot.bzs" << Damage{"truncate", 0, 2 * 12} << "Exodus 1:1"
@@ -700,6 +705,9 @@ void TestImport::damagedModuleFails_data()
                                         << "ot holds";
     QTest::newRow("ot.vss verse moved") << raw << "ot.vss" << Damage{"xor", 1588 * 6, 0x04} << "Exodus 1:1"
                                         << "overlapping";
+    QTest::newRow("ot.vss verse of 16 MB")
+        << QStringLiteral("WideDamage") << "ot.vss" << Damage{"set", 1588 * 8 + 7, 0x01} << "Exodus 1:1"
+        << "more than any verse holds";
     QTest::newRow("NUL byte in ot") << raw << "ot"
                                     << Damage{"replace", 0, 0, "Reuben", QByteArray("Reu\0en", 6)}
                                     << "Exodus 1:2"
