@@ -201,15 +201,15 @@ bool ModuleIndex::entry(int testamentNumber, long index, Entry& entry, std::stri
         return false;
     }
     entry = decode(files, static_cast<size_t>(index));
-    if (const auto overlap = files.overlapping.find(index); overlap != files.overlapping.end()) {
-        damage = overlap->second;
-        return false;
-    }
     if (entry.size == 0)
         return true;
     if (entry.size > maxVerseBytes) {
         damage = files.index.name + " gives this verse " + std::to_string(entry.size) +
                  " bytes, more than any verse holds";
+        return false;
+    }
+    if (const auto overlap = files.overlapping.find(index); overlap != files.overlapping.end()) {
+        damage = overlap->second;
         return false;
     }
     if (!files.text.present) {
