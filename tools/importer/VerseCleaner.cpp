@@ -41,7 +41,8 @@ bool opensTag(char c)
 // A tag is a '<' followed by a letter, '/' or '!', up to the next '>'. Removing a tag can
 // join what stood around it into another one ("<<a>b>" leaves "<b>"), so tags are matched
 // as they nest: each '>' closes the innermost open tag, and a '<' that the removal of a
-// tag brings next to a letter opens one. One pass thus leaves what repeated passes would.
+// tag brings next to a letter opens one. One pass removes what a simple scan would have
+// to repeat until nothing changes to remove, in time linear in the text.
 std::string stripTags(std::string_view text)
 {
     std::string out;
