@@ -65,7 +65,7 @@ QString SwordFixture::dataPath(const QString& library, const QString& name)
 {
     for (const char* folder :
          {"/modules/texts/rawtext/", "/modules/texts/ztext/", "/modules/comments/rawcom/"}) {
-        const QString path = library + QLatin1String(folder) + name.toLower();
+        QString path = library + QLatin1String(folder) + name.toLower();
         if (QFileInfo(path).isDir())
             return path;
     }

@@ -80,7 +80,7 @@ const QVector<SwordFixture::Verse> damageVerses = {
 // bytes from with to (same length; offset and value unused).
 struct Damage {
     QString op;
-    qint64 offset = 0;
+    int offset = 0;
     int value = 0;
     QByteArray from = {};
     QByteArray to = {};

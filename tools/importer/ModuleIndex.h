@@ -28,11 +28,11 @@ public:
     enum class Layout { Unknown, RawText, RawText4, ZText, ZText4 };
 
     // No verse of any Bible comes near this; a bigger entry is damage.
-    static constexpr uint64_t maxVerseBytes = 256 * 1024;
+    static constexpr uint64_t maxVerseBytes = uint64_t{256} * 1024;
     // Nor does a compressed block (a whole book, markup included) come near this.
-    static constexpr uint64_t maxBlockBytes = 64 * 1024 * 1024;
+    static constexpr uint64_t maxBlockBytes = uint64_t{64} * 1024 * 1024;
     // Nor the verse index of a testament (ten or twelve bytes per verse).
-    static constexpr uint64_t maxIndexBytes = 16 * 1024 * 1024;
+    static constexpr uint64_t maxIndexBytes = uint64_t{16} * 1024 * 1024;
 
     struct Entry {
         bool checked = false; // false: the layout is unknown

@@ -100,9 +100,8 @@ std::string removeMarkers(std::string_view text)
         }
         while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
             ++end;
-        if (end < text.size() && text[end] == '*')
-            ++end;
-        else if (end < text.size() && isSpace(text[end]))
+        // A closing marker ends with its '*', an opening one takes the space after it.
+        if (end < text.size() && (text[end] == '*' || isSpace(text[end])))
             ++end;
         i = end;
     }
