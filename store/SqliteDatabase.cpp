@@ -17,7 +17,7 @@ QString lastError(sqlite3* db)
 
 // What the book-title list may cost the engine before it gives up: a view can sort rows that never
 // end, and the list is read before the window appears. In units of 1,000 virtual-machine steps.
-constexpr int titleListBudget = 200000;
+constexpr int titleListBudget = 10000;
 
 class SqliteCursor : public StoreCursor {
 public:

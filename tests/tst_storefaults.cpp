@@ -36,6 +36,8 @@ private slots:
     void failureLandsOnTheLineThatCalled_data();
     void failureLandsOnTheLineThatCalled();
     void countsFollowTheFilterAndReset();
+    void bookListTakesBoundedInput_data();
+    void bookListTakesBoundedInput();
 };
 
 void TestStoreFaults::failureLandsOnTheLineThatCalled_data()
@@ -148,6 +150,54 @@ void TestStoreFaults::countsFollowTheFilterAndReset()
     again.MoveNext();
     again.MoveNext();
     QVERIFY(!again.Eof());
+}
+
+void TestStoreFaults::bookListTakesBoundedInput_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("titles");
+    QTest::addColumn<QString>("failure"); // a part of the report for line 138, or empty for none
+    const QString counting = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n%1) ";
+    QTest::newRow("1,000 titles") << counting.arg(" WHERE i < 1000") + "SELECT 'Book ' || i FROM n" << 1000
+                                  << "";
+    QTest::newRow("1,001 titles") << counting.arg(" WHERE i < 1001") + "SELECT 'Book ' || i FROM n" << 1000
+                                  << "more than 1000 book titles";
+    QTest::newRow("titles without end")
+        << counting.arg("") + "SELECT 'Book ' || i FROM n" << 1000 << "more than 1000 book titles";
+    QTest::newRow("titles without end, sorted")
+        << counting.arg("") + "SELECT 'Book ' || i FROM n ORDER BY i DESC" << 0 << "takes too long";
+    QTest::newRow("a title of 1,000 characters")
+        << "SELECT 'Ruth' UNION ALL SELECT printf('%.1000c', 'x')" << 2 << "";
+    QTest::newRow("a title of 1,001 characters")
+        << "SELECT 'Ruth' UNION ALL SELECT printf('%.1001c', 'x') UNION ALL SELECT 'John'" << 1
+        << "a book title of 1001 characters";
+    QTest::newRow("a title of 1,000 letters of two bytes")
+        << "SELECT 'Ruth' UNION ALL SELECT replace(printf('%.1000c', 'x'), 'x', 'é')" << 2 << "";
+}
+
+void TestStoreFaults::bookListTakesBoundedInput()
+{
+    QFETCH(QString, view);
+    QFETCH(int, titles);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    FakePlatform fake;
+    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
+    Form1 form{fake.platform, application};
+    FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
+    FixtureDatabase::execute(dir.path() + QStringLiteral("/bible.mdb"),
+                             QStringLiteral("DROP VIEW qryBooktitles; CREATE VIEW qryBooktitles AS ") + view);
+    form.Form_Load();
+    QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), titles);
+    QCOMPARE(reportedLines(fake.messages, QStringLiteral("Form_Load")),
+             failure.isEmpty() ? QList<int>{} : QList<int>{138});
+    if (!failure.isEmpty())
+        QVERIFY2(fake.messages.shown.front().prompt.contains(failure),
+                 qPrintable(fake.messages.shown.front().prompt));
+    // Whole-Bible searches work all the same.
+    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("wept"));
+    form.PushButton1_Click();
+    QCOMPARE(form.resultsText(), QStringLiteral("John 11:35 Jesus wept.\r\n"));
 }
 
 QTEST_MAIN(TestStoreFaults)
