@@ -24,6 +24,6 @@ bool available();
 // On success, returns a read-only database holding the Jet file `image` (the bytes of `path`). On
 // failure (a damaged or truncated file, a database password, a stored query that cannot be rebuilt,
 // a build without libmdb), throws Failure with a description naming `path`.
-std::unique_ptr<StoreDatabase> fromImage(const QByteArray& image, const QString& path);
+std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path);
 
 } // namespace JetDatabase

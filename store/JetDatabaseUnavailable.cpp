@@ -8,7 +8,7 @@ bool available()
     return false;
 }
 
-std::unique_ptr<StoreDatabase> fromImage(const QByteArray&, const QString& path)
+std::unique_ptr<StoreDatabase> fromImage(QByteArray, const QString& path)
 {
     throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database, and this build of the program "
                                  "cannot read Jet files (it was built without libmdb). Build a bible.mdb "

@@ -106,7 +106,10 @@ private:
 
 class Sqlite : public StoreDatabase {
 public:
-    Sqlite(sqlite3* db, const QString& path) : m_db(db), m_path(path) {}
+    Sqlite(sqlite3* db, const QString& path, bool versesInOrder)
+        : m_db(db), m_path(path), m_versesInOrder(versesInOrder)
+    {
+    }
     ~Sqlite() override { sqlite3_close_v2(m_db); }
 
     void inspect()
@@ -210,7 +213,7 @@ private:
         // by its primary key otherwise (a clustered table scans in key order).
         QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
         if (m_hasRowid)
-            order += ", rowid";
+            order = m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
         if (statement.shape() == Statement::Shape::VersesMatching)
             return "SELECT * FROM BibleTable WHERE TextData LIKE ?1" + order;
         return "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE AND TextData LIKE ?2" +
@@ -237,6 +240,7 @@ private:
 
     sqlite3* m_db;
     QString m_path;
+    bool m_versesInOrder;
     bool m_hasRowid = true;
     bool m_quotesAscii = false;
     std::vector<Column> m_columns;
@@ -246,9 +250,9 @@ private:
 
 namespace SqliteDatabase {
 
-std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path)
+std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder)
 {
-    auto database = std::make_unique<Sqlite>(db, path);
+    auto database = std::make_unique<Sqlite>(db, path, versesInOrder);
     database->inspect();
     return database;
 }

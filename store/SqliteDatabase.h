@@ -21,7 +21,8 @@ namespace SqliteDatabase {
 std::unique_ptr<StoreDatabase> fromImage(const QByteArray& image, const QString& path);
 
 // On success, takes `db` (an open connection, closed by the database from now on, also when this
-// throws) and returns a database over it. On failure, throws Failure naming `path`.
-std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path);
+// throws) and returns a database over it. `versesInOrder`: BibleTable's rowids already follow its
+// rows' chapter and verse, so the searches need not sort. On failure, throws Failure naming `path`.
+std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder = false);
 
 } // namespace SqliteDatabase

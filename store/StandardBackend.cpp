@@ -10,12 +10,12 @@ class StandardBackend : public StoreBackend {
 public:
     std::unique_ptr<StoreDatabase> open(const QString& path) override
     {
-        const QByteArray bytes = DatabaseFile::read(path);
+        QByteArray bytes = DatabaseFile::read(path);
         switch (DatabaseFile::kindOf(bytes, path)) {
         case DatabaseFile::Kind::Sqlite:
             return SqliteDatabase::fromImage(bytes, path);
         case DatabaseFile::Kind::Jet:
-            return JetDatabase::fromImage(bytes, path);
+            return JetDatabase::fromImage(std::move(bytes), path);
         case DatabaseFile::Kind::Ace:
             break;
         }
