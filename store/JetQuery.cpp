@@ -222,7 +222,8 @@ QString expressionToSql(const QString& jet)
             } else if (!bracketed && word == QLatin1String("mod")) {
                 out << QStringLiteral("%");
             } else if (!bracketed && word == QLatin1String("true")) {
-                out << QStringLiteral("-1");
+                // Jet's True is -1; here comparisons and Yes/No columns give 1, so True is 1 as well.
+                out << QStringLiteral("1");
             } else if (!bracketed && word == QLatin1String("false")) {
                 out << QStringLiteral("0");
             } else if (!bracketed && (word == QLatin1String("xor") || word == QLatin1String("eqv") ||

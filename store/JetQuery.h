@@ -28,8 +28,9 @@ struct Part {
 QString toSql(const std::vector<Part>& parts, int objectFlags);
 
 // On success, returns the SQLite form of one Jet expression (identifiers in brackets, strings in
-// double quotes, & for concatenation, Like with * and ?, True and False, Mod, the common text
-// functions). On failure, throws Failure naming what it does not know.
+// double quotes, & for concatenation, Like with * and ?, True and False (1 and 0, as SQLite's
+// comparisons give), Mod, the common text functions). On failure, throws Failure naming what it does not
+// know.
 QString expressionToSql(const QString& jet);
 
 } // namespace JetQuery
