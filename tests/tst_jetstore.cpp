@@ -91,6 +91,7 @@ private slots:
     void damagedOrUnsupportedFilesFailTheOpen();
     void readerThatFailsBecomesAFailure_data();
     void readerThatFailsBecomesAFailure();
+    void damagedBytesNeverCrashTheProgram();
     void jet3FileWhenOneIsGiven();
 
 private:
@@ -369,6 +370,38 @@ void TestJetStore::readerThatFailsBecomesAFailure()
     QVERIFY2(expected.isEmpty() ? failure.isEmpty() : failure.contains(expected), qPrintable(failure));
     QCOMPARE(answer, expected.isEmpty() ? QByteArray("tables") : QByteArray());
 #endif
+}
+
+void TestJetStore::damagedBytesNeverCrashTheProgram()
+{
+    // A small fixed sample; tests/stress/lumenquill-jet-mutants runs thousands.
+    requireJet();
+    const QByteArray good = fixture(QStringLiteral("small-ordered.mdb"));
+    QRandomGenerator random(20261218);
+    int opened = 0;
+    int failed = 0;
+    for (int n = 0; n < 40; ++n) {
+        QByteArray mutant = good;
+        for (int i = 0, changes = 1 + random.bounded(8); i < changes; ++i)
+            mutant[4096 + random.bounded(int(good.size()) - 4096)] = char(random.bounded(256));
+        writeFile(m_path, mutant);
+        ScriptureStore store;
+        try {
+            store.Open(ConnectionText::forFolder(m_folder));
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains(m_path), qPrintable(failure.description()));
+            ++failed;
+            continue;
+        }
+        ++opened;
+        try {
+            titlesOf(store);
+            versesOf(store, Statement::versesMatching(QStringLiteral("%e%")));
+        } catch (const Failure&) {
+            // a damaged row may fail the walk; it must not crash it
+        }
+    }
+    QCOMPARE(opened + failed, 40);
 }
 
 void TestJetStore::jet3FileWhenOneIsGiven()
