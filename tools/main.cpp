@@ -2,6 +2,7 @@
 #include "ExitCode.h"
 #include "Importer.h"
 #include "InterruptGuard.h"
+#include "JetImport.h"
 #include "ProgressBar.h"
 #include "SwordLibrary.h"
 
@@ -25,10 +26,10 @@ int listModules(const ImportOptions& options)
     return toInt(ExitCode::Ok);
 }
 
-int importModule(const ImportOptions& options)
+template <typename ImporterType> int importModule(const ImportOptions& options)
 {
     InterruptGuard::install();
-    Importer importer(options, std::cerr);
+    ImporterType importer(options, std::cerr);
     ProgressBar bar(stderr, !options.quiet && ProgressBar::isTerminal(stderr), options.moduleName);
     importer.setCancelCheck([] { return InterruptGuard::interrupted(); });
     importer.setProgressHandler(
@@ -66,5 +67,5 @@ int main(int argc, char** argv)
     case ImportOptions::Action::Import:
         break;
     }
-    return importModule(options);
+    return options.fromJet ? importModule<JetImporter>(options) : importModule<Importer>(options);
 }

@@ -54,6 +54,10 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             m_options.force = true;
         } else if (arg == "-q" || arg == "--quiet") {
             m_options.quiet = true;
+        } else if (arg == "--from-jet") {
+            m_options.fromJet = true;
+        } else if (arg == "--clean") {
+            m_options.clean = true;
         } else if (arg == "--keep-quotes") {
             m_options.keepQuotes = true;
         } else if (arg == "--keep-pilcrow") {
@@ -83,6 +87,10 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         m_error = "too many arguments";
         return;
     }
+    if (m_options.clean && !m_options.fromJet) {
+        m_error = "--clean goes with --from-jet (a SWORD import is always cleaned)";
+        return;
+    }
     m_options.moduleName = positional[0];
     if (positional.size() == 2)
         m_options.outputPath = positional[1];
@@ -93,12 +101,14 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
 std::string CommandLine::helpText()
 {
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
+       lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]
        lumenquill-import --list [--sword-path DIR]
 
 Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
 OUTPUT is the file to write (default: bible.mdb in the current folder); if it
 is a folder, OUTPUT/bible.mdb is written. Lumenquill reads the bible.mdb that
-lies beside its executable.
+lies beside its executable. With --from-jet, converts the Jet (Access)
+bible.mdb FILE.mdb instead, its verse text as stored.
 
 Options:
   -l, --list            list the installed Bible text modules and exit
@@ -110,6 +120,9 @@ Options:
       --keep-quotes     keep typographic quotes and apostrophes (’ ‘ “ ”);
                         by default they are written as ' and "
       --keep-pilcrow    keep the paragraph mark ¶; by default it is dropped
+      --from-jet        MODULE is a Jet (Access) bible.mdb to convert
+      --clean           with --from-jet: clean the verse text as for a SWORD
+                        module (markup, spacing, quotes, ¶; --keep-* apply)
   -q, --quiet           no progress bar and no summary
   -h, --help            show this help and exit
       --version         show the version and exit
@@ -118,7 +131,7 @@ Exit codes:
   0    success
   1    reading the module or writing the database failed
   2    bad command line, unknown locale, or no SWORD library at --sword-path
-  3    unknown module
+  3    unknown module (with --from-jet: no such file)
   4    the module is not a Bible text
   5    the output folder is missing or not writable
   6    the output file exists (use --force to replace it)

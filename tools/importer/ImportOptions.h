@@ -15,4 +15,6 @@ struct ImportOptions {
     bool keepQuotes = false;
     bool keepPilcrow = false;
     bool quiet = false;
+    bool fromJet = false; // moduleName names a Jet (Access) bible.mdb to convert
+    bool clean = false;   // with fromJet: clean the verse text as a SWORD import does
 };
