@@ -10,7 +10,7 @@
 # Recommends xdg-utils: the home page is opened through xdg-open.
 
 set(LUMENQUILL_DEB_LINKED_DEPENDS
-    "libc6, libgcc-s1, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libsqlite3-0")
+    "libc6, libgcc-s1, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libsqlite3-0, libmdb3, libglib2.0-0")
 set(LUMENQUILL_DEB_RUNTIME_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 
 find_program(LUMENQUILL_DPKG_SHLIBDEPS dpkg-shlibdeps)

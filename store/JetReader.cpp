@@ -65,7 +65,13 @@ bool writeTable(MdbHandle* mdb, MdbCatalogEntry* entry, Output& out, QByteArray&
         error = QByteArray("the table ") + entry->object_name + " cannot be read";
         return false;
     }
-    mdb_read_columns(table);
+    // A damaged table definition can leave libmdb without columns, or with fewer than it counts.
+    if (!mdb_read_columns(table) || !table->columns || table->num_cols == 0 ||
+        table->num_cols > MDB_MAX_COLS || table->columns->len < table->num_cols) {
+        error = QByteArray("the columns of the table ") + entry->object_name + " cannot be read";
+        mdb_free_tabledef(table);
+        return false;
+    }
     mdb_rewind_table(table);
     const unsigned int columns = table->num_cols;
     std::vector<std::vector<char>> values(columns, std::vector<char>(bindSize + 1));
@@ -147,12 +153,13 @@ int readTables(const QByteArray& image, const std::function<bool(const char*, qi
     }
     mdb_set_bind_size(mdb, bindSize);
     out.buffer.append(JetStream::magic, 4);
-    if (!mdb_read_catalog(mdb, MDB_TABLE)) {
+    GPtrArray* catalog = mdb_read_catalog(mdb, MDB_TABLE);
+    if (!catalog) {
         error = "its catalog (MSysObjects) cannot be read";
     } else {
-        for (unsigned int i = 0; i < mdb->num_catalog && error.isEmpty(); ++i) {
-            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
-            if (wanted(entry))
+        for (unsigned int i = 0; i < catalog->len && error.isEmpty(); ++i) {
+            auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(catalog, i));
+            if (entry && wanted(entry))
                 writeTable(mdb, entry, out, error);
         }
     }
