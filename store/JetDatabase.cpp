@@ -14,8 +14,11 @@
 #include <iconv.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
+#include <tuple>
+#include <vector>
 
 namespace JetDatabase {
 
@@ -54,11 +57,49 @@ struct Statement {
     ~Statement() { sqlite3_finalize(handle); }
 };
 
-// Loads the tables of the reader's stream into `db`, each in the order the file holds its rows.
-void load(Connection& connection, const QByteArray& stream)
+struct Value {
+    std::uint8_t tag = JetStream::NullValue;
+    std::int64_t integer = 0;
+    double real = 0;
+    QByteArray text;
+};
+using Row = std::vector<Value>;
+
+// Orders BibleTable's rows by chapter and verse (nulls first, the file's order among equals), as the
+// searches read them, when both are whole-number columns: the searches then need no sort. True when
+// it did.
+bool putVersesInOrder(const QByteArray& table, const QList<QByteArray>& columns,
+                      const std::vector<JetStream::Kind>& kinds, std::vector<Row>& rows)
+{
+    if (table.compare("BibleTable", Qt::CaseInsensitive) != 0)
+        return false;
+    int chapter = -1;
+    int verse = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].compare("Chapter", Qt::CaseInsensitive) == 0 && kinds[c] == JetStream::Integer)
+            chapter = c;
+        if (columns[c].compare("Verse", Qt::CaseInsensitive) == 0 && kinds[c] == JetStream::Integer)
+            verse = c;
+    }
+    if (chapter < 0 || verse < 0)
+        return false;
+    const auto key = [&](const Row& row) {
+        const Value& ch = row[std::size_t(chapter)];
+        const Value& vs = row[std::size_t(verse)];
+        return std::tuple(ch.tag != JetStream::NullValue, ch.integer, vs.tag != JetStream::NullValue,
+                          vs.integer);
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
+    return true;
+}
+
+// Loads the tables of the reader's stream into `db`, each in the order the file holds its rows
+// (BibleTable by chapter and verse, see above). Returns whether BibleTable was put in that order.
+bool load(Connection& connection, const QByteArray& stream)
 {
     using namespace JetStream;
     Reader in(stream);
+    bool versesInOrder = false;
     try {
         if (in.u8() != 'L' || in.u8() != 'Q' || in.u8() != 'J' || in.u8() != '1')
             throw Reader::Damaged();
@@ -73,17 +114,40 @@ void load(Connection& connection, const QByteArray& stream)
                 !names.insert(QString::fromUtf8(name).toLower()).second)
                 throw Reader::Damaged();
             QStringList definitions;
-            std::set<QString> columnNames;
+            QList<QByteArray> columnNames;
+            std::vector<Kind> kinds;
+            std::set<QString> seen;
             for (std::uint32_t c = 0; c < columns; ++c) {
                 const QByteArray column = in.text();
                 const std::uint8_t kind = in.u8();
-                if (!columnNames.insert(QString::fromUtf8(column).toLower()).second)
+                if (!seen.insert(QString::fromUtf8(column).toLower()).second || kind > Skipped)
                     throw Reader::Damaged();
                 static const char* const types[] = {" INTEGER", " REAL", " TEXT COLLATE UNICODE_NOCASE", ""};
-                if (kind > Skipped)
-                    throw Reader::Damaged();
                 definitions << quoted(column) + QLatin1String(types[kind]);
+                columnNames << column;
+                kinds.push_back(Kind(kind));
             }
+            std::vector<Row> rows;
+            for (std::uint8_t mark = in.u8(); mark != 'E'; mark = in.u8()) {
+                if (mark != 'R')
+                    throw Reader::Damaged();
+                Row row(columns);
+                for (Value& value : row) {
+                    value.tag = in.u8();
+                    if (value.tag == IntegerValue)
+                        value.integer = in.i64();
+                    else if (value.tag == RealValue)
+                        value.real = in.real();
+                    else if (value.tag == TextValue)
+                        value.text = in.text();
+                    else if (value.tag != NullValue)
+                        throw Reader::Damaged();
+                }
+                rows.push_back(std::move(row));
+            }
+            if (putVersesInOrder(name, columnNames, kinds, rows))
+                versesInOrder = true;
+
             connection.exec(QStringLiteral("CREATE TABLE %1(%2)").arg(quoted(name), definitions.join(", ")));
             QStringList placeholders;
             for (std::uint32_t c = 1; c <= columns; ++c)
@@ -91,29 +155,18 @@ void load(Connection& connection, const QByteArray& stream)
             Statement insert(
                 connection.db,
                 QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(quoted(name), placeholders.join(", ")));
-            for (std::uint8_t row = in.u8(); row != 'E'; row = in.u8()) {
-                if (row != 'R')
-                    throw Reader::Damaged();
+            for (const Row& row : rows) {
                 for (int c = 1; c <= int(columns); ++c) {
-                    switch (in.u8()) {
-                    case NullValue:
+                    const Value& value = row[std::size_t(c - 1)];
+                    if (value.tag == IntegerValue)
+                        sqlite3_bind_int64(insert.handle, c, value.integer);
+                    else if (value.tag == RealValue)
+                        sqlite3_bind_double(insert.handle, c, value.real);
+                    else if (value.tag == TextValue)
+                        sqlite3_bind_text(insert.handle, c, value.text.constData(), int(value.text.size()),
+                                          SQLITE_STATIC);
+                    else
                         sqlite3_bind_null(insert.handle, c);
-                        break;
-                    case IntegerValue:
-                        sqlite3_bind_int64(insert.handle, c, in.i64());
-                        break;
-                    case RealValue:
-                        sqlite3_bind_double(insert.handle, c, in.real());
-                        break;
-                    case TextValue: {
-                        const QByteArray text = in.text();
-                        sqlite3_bind_text(insert.handle, c, text.constData(), int(text.size()),
-                                          SQLITE_TRANSIENT);
-                        break;
-                    }
-                    default:
-                        throw Reader::Damaged();
-                    }
                 }
                 if (sqlite3_step(insert.handle) != SQLITE_DONE)
                     throw Failure(QString::fromUtf8(sqlite3_errmsg(connection.db)));
@@ -126,6 +179,7 @@ void load(Connection& connection, const QByteArray& stream)
     } catch (const Reader::Damaged&) {
         throw Failure(QStringLiteral("the reader's answer is damaged"));
     }
+    return versesInOrder;
 }
 
 struct QueryObject {
@@ -200,39 +254,6 @@ void rebuild(Connection& connection, const QString& name, const QueryObject& que
     }
 }
 
-// Stores BibleTable's rows by chapter and verse (the file's order among rows that share them), so
-// that the searches read them in order without sorting: true when it did. Only whole-number Chapter
-// and Verse columns are put in order so.
-bool putVersesInOrder(Connection& connection)
-{
-    QString sql;
-    {
-        Statement definition(connection.db,
-                             QStringLiteral("SELECT sql FROM sqlite_schema WHERE type = 'table' AND "
-                                            "name = 'BibleTable' COLLATE NOCASE"));
-        if (sqlite3_step(definition.handle) != SQLITE_ROW)
-            return false;
-        sql = textColumn(definition.handle, 0);
-    }
-    int integers = 0;
-    {
-        Statement columns(connection.db,
-                          QStringLiteral("SELECT count(*) FROM pragma_table_info('BibleTable') WHERE "
-                                         "name IN ('Chapter', 'Verse') COLLATE NOCASE AND type = "
-                                         "'INTEGER'"));
-        if (sqlite3_step(columns.handle) == SQLITE_ROW)
-            integers = sqlite3_column_int(columns.handle, 0);
-    }
-    if (integers != 2)
-        return false;
-    const qsizetype open = sql.indexOf(QLatin1Char('('));
-    connection.exec(
-        QStringLiteral("CREATE TABLE jet_sorted") + sql.mid(open) +
-        QStringLiteral("; INSERT INTO jet_sorted SELECT * FROM BibleTable ORDER BY Chapter, Verse, rowid;"
-                       "DROP TABLE BibleTable; ALTER TABLE jet_sorted RENAME TO BibleTable;"));
-    return true;
-}
-
 // libmdb converts text with iconv; loading its converters here, before the fork, spares the child
 // from loading code after it.
 void loadTextConverters()
@@ -277,9 +298,8 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
         SqliteMatching::registerOn(connection->db) != SQLITE_OK)
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     try {
-        load(*connection, stream);
+        presorted = load(*connection, stream);
         stream = QByteArray();
-        presorted = putVersesInOrder(*connection);
         if (const auto query = storedQuery(*connection, QStringLiteral("qryBooktitles")))
             rebuild(*connection, QStringLiteral("qryBooktitles"), *query, 0);
         connection->exec(QStringLiteral("PRAGMA query_only = 1"));
