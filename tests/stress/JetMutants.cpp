@@ -103,6 +103,8 @@ int main(int argc, char** argv)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(mutant) != mutant.size())
             return 2;
         file.close();
+        if (n % 250 == 0)
+            std::fprintf(stderr, "%d mutants\n", n);
         ScriptureStore store;
         try {
             store.Open(ConnectionText::forFolder(dir.path()));
@@ -116,8 +118,6 @@ int main(int argc, char** argv)
         } catch (const Failure& failure) {
             ++outcomes[QStringLiteral("opened, a statement failed: ") + kindOf(failure.description())];
         }
-        if ((n + 1) % 500 == 0)
-            std::fprintf(stderr, "%d mutants\n", n + 1);
     }
     std::printf("%d mutants of %s\n", count, argv[1]);
     for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
