@@ -11,10 +11,10 @@ packages=(
     qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3
     # Jet (Access) bible.mdb files are read through libmdb; the build reads none without it
     mdbtools-dev
-    libsword-dev libsword-utils sword-text-kjv
+    libsword-dev libsword-utils sword-text-kjv help2man
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
-    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file
+    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
 )
 
 missing=()

@@ -3,9 +3,11 @@
 #include "Importer.h"
 #include "InterruptGuard.h"
 #include "JetImport.h"
+#include "ProgramFolder.h"
 #include "ProgressBar.h"
 #include "SwordLibrary.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -67,5 +69,6 @@ int main(int argc, char** argv)
     case ImportOptions::Action::Import:
         break;
     }
-    return options.fromJet ? importModule<JetImporter>(options) : importModule<Importer>(options);
+#include "JetImport.h"
+#include "ProgramFolder.h"
 }
