@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -115,7 +116,10 @@ QByteArray run(const std::function<int(const std::function<bool(const char*, qin
         }
         if (ready == 0)
             continue;
-        const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+        // At most one byte past the limit: enough to tell that the answer is too large.
+        const std::size_t wanted =
+            std::size_t(std::min<qint64>(qint64(sizeof chunk), limits.maxAnswerBytes - answer.size() + 1));
+        const ssize_t n = ::read(fds[0], chunk, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)

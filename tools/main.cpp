@@ -69,6 +69,15 @@ int main(int argc, char** argv)
     case ImportOptions::Action::Import:
         break;
     }
-#include "JetImport.h"
-#include "ProgramFolder.h"
+    if (!options.programFolder.empty()) {
+        std::error_code error;
+        ProgramFolder folder(options, std::filesystem::read_symlink("/proc/self/exe", error).parent_path(),
+                             ProgramFolder::applicationsFolderFor(getenv("XDG_DATA_HOME"), getenv("HOME")),
+                             std::cout, std::cerr);
+        ExitCode code = folder.prepare();
+        if (code == ExitCode::Ok)
+            code = folder.finish(static_cast<ExitCode>(importModule<Importer>(folder.importOptions())));
+        return toInt(code);
+    }
+    return options.fromJet ? importModule<JetImporter>(options) : importModule<Importer>(options);
 }
