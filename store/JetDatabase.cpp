@@ -110,9 +110,11 @@ bool load(Connection& connection, const QByteArray& stream)
                 throw Reader::Damaged();
             const QByteArray name = in.text();
             const std::uint32_t columns = in.u32();
-            if (columns == 0 || columns > maxColumns ||
-                !names.insert(QString::fromUtf8(name).toLower()).second)
-                throw Reader::Damaged();
+            if (columns == 0 || columns > maxColumns)
+                throw Failure(
+                    QStringLiteral("the table %1 has %2 columns").arg(QString::fromUtf8(name)).arg(columns));
+            if (!names.insert(QString::fromUtf8(name).toLower()).second)
+                throw Failure(QStringLiteral("it holds two tables named %1").arg(QString::fromUtf8(name)));
             QStringList definitions;
             QList<QByteArray> columnNames;
             std::vector<Kind> kinds;
@@ -120,8 +122,11 @@ bool load(Connection& connection, const QByteArray& stream)
             for (std::uint32_t c = 0; c < columns; ++c) {
                 const QByteArray column = in.text();
                 const std::uint8_t kind = in.u8();
-                if (!seen.insert(QString::fromUtf8(column).toLower()).second || kind > Skipped)
+                if (kind > Skipped)
                     throw Reader::Damaged();
+                if (!seen.insert(QString::fromUtf8(column).toLower()).second)
+                    throw Failure(QStringLiteral("the table %1 has two columns named %2")
+                                      .arg(QString::fromUtf8(name), QString::fromUtf8(column)));
                 static const char* const types[] = {" INTEGER", " REAL", " TEXT COLLATE UNICODE_NOCASE", ""};
                 definitions << quoted(column) + QLatin1String(types[kind]);
                 columnNames << column;
@@ -223,7 +228,7 @@ void rebuild(Connection& connection, const QString& name, const QueryObject& que
     if (depth > 8)
         throw Failure(QStringLiteral("the query %1 reads from queries nested too deep").arg(name));
     std::vector<JetQuery::Part> parts;
-    {
+    try {
         Statement read(connection.db, QStringLiteral("SELECT Attribute, Expression, Flag, Name1, Name2 FROM "
                                                      "MSysQueries WHERE ObjectId = ?1 ORDER BY rowid"));
         sqlite3_bind_int64(read.handle, 1, query.id);
@@ -237,6 +242,9 @@ void rebuild(Connection& connection, const QString& name, const QueryObject& que
             part.name2 = textColumn(read.handle, 4);
             parts.push_back(part);
         }
+    } catch (const Failure& failure) {
+        throw Failure(QStringLiteral("the parts of the stored query %1 cannot be read from MSysQueries: %2")
+                          .arg(name, failure.description()));
     }
     for (const JetQuery::Part& part : parts) {
         if (part.attribute != 5 || isTable(connection, part.name1))
@@ -247,10 +255,19 @@ void rebuild(Connection& connection, const QString& name, const QueryObject& que
     QString sql;
     try {
         sql = JetQuery::toSql(parts, query.flags);
-        connection.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(name.toUtf8()), sql));
     } catch (const Failure& failure) {
         throw Failure(
             QStringLiteral("the stored query %1 cannot be rebuilt: %2").arg(name, failure.description()));
+    }
+    try {
+        connection.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(name.toUtf8()), sql));
+    } catch (const Failure& failure) {
+        // A query over a column the file lacks fails where it is used, as a missing object does.
+        const QString message =
+            QStringLiteral("the stored query %1 cannot run: %2").arg(name, failure.description());
+        connection.exec(QStringLiteral("CREATE VIEW %1 AS SELECT jet_fail('%2') AS Expr1000")
+                            .arg(quoted(name.toUtf8()),
+                                 QString(message).replace(QLatin1Char('\''), QStringLiteral("''"))));
     }
 }
 

@@ -90,6 +90,13 @@ template <int Kind> void jetFunction(sqlite3_context* context, int argc, sqlite3
     }
 }
 
+// jet_fail(message): fails the statement with `message`; the view of a stored query that cannot run.
+void failFunction(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const std::string_view message = textOf(argv[0]);
+    sqlite3_result_error(context, message.data(), int(message.size()));
+}
+
 } // namespace
 
 namespace SqliteMatching {
@@ -108,7 +115,8 @@ int registerOn(sqlite3* db)
         void (*function)(sqlite3_context*, int, sqlite3_value**);
     } jet[] = {{"jet_ucase", 1, jetFunction<0>}, {"jet_lcase", 1, jetFunction<1>},
                {"jet_left", 2, jetFunction<2>},  {"jet_right", 2, jetFunction<3>},
-               {"jet_nz", 1, jetFunction<4>},    {"jet_nz", 2, jetFunction<4>}};
+               {"jet_nz", 1, jetFunction<4>},    {"jet_nz", 2, jetFunction<4>},
+               {"jet_fail", 1, failFunction}};
     for (const auto& f : jet) {
         if (rc == SQLITE_OK)
             rc = sqlite3_create_function(db, f.name, f.arguments, flags, nullptr, f.function, nullptr,

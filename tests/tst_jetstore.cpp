@@ -243,6 +243,10 @@ void TestJetStore::missingObjectsFailWhereTheyAreUsed_data()
                                    << "BibleTablf"
                                    << ""
                                    << "no such table: BibleTable";
+    QTest::newRow("qryBooktitles over a missing column") << "Books.BookTitle"
+                                                         << "Books.BookTitlf"
+                                                         << "no such column: Books.BookTitlf"
+                                                         << "";
     QTest::newRow("no TextData") << "TextData"
                                  << "TextDatb"
                                  << ""

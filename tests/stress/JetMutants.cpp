@@ -8,7 +8,8 @@
 // Each mutant is the file with 1 to 16 bytes set at random (past the first 0x80, half of them on
 // the catalog and table pages), or the file cut at a random offset. A mutant that opens is walked:
 // the book list, a whole-Bible search and a search within its first book. The process must end with
-// every mutant counted; a crash or a sanitizer report ends it early.
+// every mutant counted; a crash or a sanitizer report ends it early. MUTANTS_VERBOSE=1 prints the
+// description of every failed open on stderr.
 
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
             store.Open(ConnectionText::forFolder(dir.path()));
         } catch (const Failure& failure) {
             ++outcomes[QStringLiteral("open failed: ") + kindOf(failure.description())];
+            if (qEnvironmentVariableIsSet("MUTANTS_VERBOSE"))
+                std::fprintf(stderr, "%s\n", qPrintable(failure.description()));
             continue;
         }
         try {
