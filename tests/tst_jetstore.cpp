@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
+#ifdef LUMENQUILL_HAVE_JET
 #include "store/ChildProcess.h"
 
 #include <csignal>
@@ -76,6 +76,11 @@ QByteArray renamed(QByteArray bytes, const QString& name, const QString& other)
 
 } // namespace
 
+// QSKIP ends the test function it is written in, so this is a macro.
+#define REQUIRE_JET()                                                                                        \
+    if (!JetDatabase::available())                                                                           \
+    QSKIP("this build reads no Jet files")
+
 class TestJetStore : public QObject {
     Q_OBJECT
 private slots:
@@ -93,16 +98,12 @@ private slots:
     void readerThatFailsBecomesAFailure();
     void damagedBytesNeverCrashTheProgram();
     void jet3FileWhenOneIsGiven();
+    void buildWithoutLibmdbRefusesJetFiles();
 
 private:
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_path;
-    void requireJet()
-    {
-        if (!JetDatabase::available())
-            QSKIP("this build reads no Jet files");
-    }
     QString openFailure()
     {
         ScriptureStore store;
@@ -139,7 +140,7 @@ void TestJetStore::bookListComesFromTheStoredQuery_data()
 
 void TestJetStore::bookListComesFromTheStoredQuery()
 {
-    requireJet();
+    REQUIRE_JET();
     QFETCH(QString, file);
     QFETCH(QStringList, titles);
     writeFile(m_path, fixture(file));
@@ -176,7 +177,7 @@ void TestJetStore::searchesGiveTheStoredText_data()
 
 void TestJetStore::searchesGiveTheStoredText()
 {
-    requireJet();
+    REQUIRE_JET();
     QFETCH(QString, file);
     QFETCH(QString, title);
     QFETCH(QString, pattern);
@@ -207,7 +208,7 @@ void TestJetStore::searchesGiveTheStoredText()
 
 void TestJetStore::fileIsReadOnlyAndUnchanged()
 {
-    requireJet();
+    REQUIRE_JET();
     const QByteArray before = fixture(QStringLiteral("small-ordered.mdb"));
     writeFile(m_path, before);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
@@ -255,7 +256,7 @@ void TestJetStore::missingObjectsFailWhereTheyAreUsed_data()
 
 void TestJetStore::missingObjectsFailWhereTheyAreUsed()
 {
-    requireJet();
+    REQUIRE_JET();
     QFETCH(QString, name);
     QFETCH(QString, other);
     QFETCH(QString, titles);
@@ -309,7 +310,7 @@ void TestJetStore::damagedOrUnsupportedFilesFailTheOpen_data()
 
 void TestJetStore::damagedOrUnsupportedFilesFailTheOpen()
 {
-    requireJet();
+    REQUIRE_JET();
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
     writeFile(m_path, bytes);
@@ -336,10 +337,10 @@ void TestJetStore::readerThatFailsBecomesAFailure_data()
 
 void TestJetStore::readerThatFailsBecomesAFailure()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the reader runs in a child process on POSIX systems only");
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
 #else
-    requireJet();
+    REQUIRE_JET();
     QFETCH(QString, how);
     QFETCH(QString, expected);
     ChildProcess::Limits limits;
@@ -379,7 +380,7 @@ void TestJetStore::readerThatFailsBecomesAFailure()
 void TestJetStore::damagedBytesNeverCrashTheProgram()
 {
     // A small fixed sample; tests/stress/lumenquill-jet-mutants runs thousands.
-    requireJet();
+    REQUIRE_JET();
     const QByteArray good = fixture(QStringLiteral("small-ordered.mdb"));
     QRandomGenerator random(20261218);
     int opened = 0;
@@ -414,7 +415,7 @@ void TestJetStore::jet3FileWhenOneIsGiven()
     const QString given = qEnvironmentVariable("LUMENQUILL_JET3_BIBLE");
     if (given.isEmpty())
         QSKIP("no Jet 3 file given (LUMENQUILL_JET3_BIBLE)");
-    requireJet();
+    REQUIRE_JET();
     QFile file(given);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -430,6 +431,17 @@ void TestJetStore::jet3FileWhenOneIsGiven()
     // Text in the file's code page arrives as valid text.
     for (const QString& line : all)
         QVERIFY2(!line.contains(QChar::ReplacementCharacter), qPrintable(line));
+}
+
+void TestJetStore::buildWithoutLibmdbRefusesJetFiles()
+{
+    if (JetDatabase::available())
+        QSKIP("this build reads Jet files");
+    writeFile(m_path, fixture(QStringLiteral("small-ordered.mdb")));
+    const QString failure = openFailure();
+    QVERIFY2(failure.contains(QStringLiteral("this build of the program cannot read Jet files")),
+             qPrintable(failure));
+    QVERIFY2(failure.contains(m_path), qPrintable(failure));
 }
 
 QTEST_GUILESS_MAIN(TestJetStore)
