@@ -68,8 +68,11 @@ bool writeAll(int fd, const char* data, qint64 size)
 
 QString signalName(int signal)
 {
-    const char* name = sigabbrev_np(signal);
-    return name ? QStringLiteral("SIG") + QString::fromLatin1(name) : QString::number(signal);
+#ifdef __GLIBC__
+    if (const char* name = sigabbrev_np(signal))
+        return QStringLiteral("SIG") + QString::fromLatin1(name);
+#endif
+    return QStringLiteral("signal %1").arg(signal);
 }
 
 } // namespace
