@@ -108,7 +108,7 @@ bool pathExists(const fs::path& path)
 
 } // namespace
 
-ProgramFolder::ProgramFolder(ImportOptions options, fs::path sourceFolder, fs::path applicationsFolder,
+ProgramFolder::ProgramFolder(ImportOptions options, fs::path sourceFolder, const fs::path& applicationsFolder,
                              std::ostream& out, std::ostream& messages)
     : m_options(std::move(options)), m_sourceFolder(std::move(sourceFolder)), m_out(out), m_messages(messages)
 {

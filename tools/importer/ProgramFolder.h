@@ -26,7 +26,7 @@ public:
     // entry goes (see applicationsFolderFor).
     // out gets the closing summary (not with options.quiet), messages the errors.
     ProgramFolder(ImportOptions options, std::filesystem::path sourceFolder,
-                  std::filesystem::path applicationsFolder, std::ostream& out, std::ostream& messages);
+                  const std::filesystem::path& applicationsFolder, std::ostream& out, std::ostream& messages);
 
     // Checks the source program, refuses a folder or entry that exists unless options.force,
     // creates the folder. On success importOptions() writes DIR/bible.mdb.
