@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <tuple>
@@ -278,7 +279,7 @@ void loadTextConverters()
     static const bool loaded = [] {
         for (const char* from : {"UCS-2LE", "CP1252"}) {
             const iconv_t converter = iconv_open("UTF-8", from);
-            if (converter != iconv_t(-1))
+            if (reinterpret_cast<std::intptr_t>(converter) != -1)
                 iconv_close(converter);
         }
         return true;

@@ -193,9 +193,8 @@ void TestJetStore::searchesGiveTheStoredText()
         QStringList sorted = found;
         std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
             const auto key = [](const QString& line) {
-                const QString ref = line.section(' ', -2, -2).isEmpty() ? line : line;
                 const QRegularExpressionMatch m =
-                    QRegularExpression(QStringLiteral(" (\\d+):(\\d+) ")).match(ref);
+                    QRegularExpression(QStringLiteral(" (\\d+):(\\d+) ")).match(line);
                 return std::pair(m.captured(1).toInt(), m.captured(2).toInt());
             };
             return key(a) < key(b);
@@ -304,7 +303,7 @@ void TestJetStore::damagedOrUnsupportedFilesFailTheOpen_data()
         << renamed(good, QStringLiteral("Books.Ordinal"), QStringLiteral("Books#Ordinal"))
         << "the stored query qryBooktitles cannot be rebuilt: ORDER BY \"Books#Ordinal\": a date";
     QByteArray noCatalog = good;
-    noCatalog.replace(2 * 4096, 4096, QByteArray(4096, '\0'));
+    noCatalog.replace(qsizetype(2) * 4096, 4096, QByteArray(4096, '\0'));
     QTest::newRow("catalog page zeroed") << noCatalog << "cannot be read as a Jet database";
 }
 

@@ -69,14 +69,14 @@ void TestFromJet::convertsTablesOrderAndText_data()
     QTest::addColumn<QStringList>("books");
     QTest::addColumn<int>("verses");
     QTest::newRow("ordered query") << "small-ordered.mdb"
-                                   << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"}
+                                   << QStringList{"Genesis", "Psalms",  "Matthew",
+                                                  "John",    "Hebrews", "Revelation of John"}
                                    << 11;
-    QTest::newRow("query without an order") << "small-plain.mdb"
-                                            << QStringList{"John", "Genesis", "Revelation of John", "Psalms",
-                                                           "Matthew", "Hebrews"}
-                                            << 11;
-    QTest::newRow("accented text") << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"}
-                                   << 4;
+    QTest::newRow("query without an order")
+        << "small-plain.mdb"
+        << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"} << 11;
+    QTest::newRow("accented text") << "small-spanish.mdb"
+                                   << QStringList{"Genesis", "Psalms", "John", "Revelation of John"} << 4;
 }
 
 void TestFromJet::convertsTablesOrderAndText()
@@ -89,15 +89,19 @@ void TestFromJet::convertsTablesOrderAndText()
     QDir().mkpath(dir.path() + QStringLiteral("/sqlite"));
     const QString jet = dir.path() + QStringLiteral("/jet/bible.mdb");
     QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../fixtures/jet/") + fixture), jet));
-    const Run run = import({QStringLiteral("--from-jet"), QStringLiteral("-q"), jet, dir.path() + QStringLiteral("/sqlite")});
+    const Run run = import(
+        {QStringLiteral("--from-jet"), QStringLiteral("-q"), jet, dir.path() + QStringLiteral("/sqlite")});
     QCOMPARE(run.exitCode, 0);
     const QString output = dir.path() + QStringLiteral("/sqlite/bible.mdb");
     MdbQuery db(output);
     QCOMPARE(db.column(QStringLiteral("SELECT BookTitle FROM qryBooktitles")), books);
     QCOMPARE(db.value(QStringLiteral("SELECT count(*) FROM BibleTable")), QString::number(verses));
-    QVERIFY(db.value(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'BibleTable'")).contains("WITHOUT ROWID"));
-    QCOMPARE(db.value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepQuotes'")), QStringLiteral("0"));
-    QCOMPARE(QDir(dir.path() + QStringLiteral("/sqlite")).entryList(QDir::Files | QDir::Hidden), QStringList{"bible.mdb"});
+    QVERIFY(db.value(QStringLiteral("SELECT sql FROM sqlite_schema WHERE name = 'BibleTable'"))
+                .contains("WITHOUT ROWID"));
+    QCOMPARE(db.value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepQuotes'")),
+             QStringLiteral("0"));
+    QCOMPARE(QDir(dir.path() + QStringLiteral("/sqlite")).entryList(QDir::Files | QDir::Hidden),
+             QStringList{"bible.mdb"});
     // The program shows the same lines from either file (small-ordered.mdb's verse without a book
     // title is the one left out: it holds no "d").
     for (const Statement& statement : {Statement::versesMatching(QStringLiteral("%d%")),

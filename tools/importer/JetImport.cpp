@@ -61,7 +61,8 @@ ExitCode JetImporter::run()
                                                 "': " + utf8(failure.description()));
     }
     if (titles.isEmpty())
-        return fail(ExitCode::ImportFailed, "'" + m_options.moduleName + "' lists no book (qryBooktitles is empty)");
+        return fail(ExitCode::ImportFailed,
+                    "'" + m_options.moduleName + "' lists no book (qryBooktitles is empty)");
 
     AtomicOutputFile output;
     switch (output.prepare(m_options.outputPath, m_options.force)) {
@@ -140,9 +141,11 @@ ExitCode JetImporter::run()
     const bool asciiQuotes = !typographicQuotes;
     const bool metadataWritten =
         database.setMetadata("Module", QFileInfo(input).fileName().toStdString()) &&
-        database.setMetadata("Description", "Converted from the Jet database " + QFileInfo(input).fileName().toStdString()) &&
+        database.setMetadata("Description", "Converted from the Jet database " +
+                                                QFileInfo(input).fileName().toStdString()) &&
         database.setMetadata("Language", "") && database.setMetadata("BookTitleLocale", "") &&
-        database.setMetadata("Source", "jet") && database.setMetadata("KeepQuotes", asciiQuotes ? "0" : "1") &&
+        database.setMetadata("Source", "jet") &&
+        database.setMetadata("KeepQuotes", asciiQuotes ? "0" : "1") &&
         database.setMetadata("KeepPilcrow", m_options.clean && !m_options.keepPilcrow ? "0" : "1");
     if (!metadataWritten || !database.finish())
         return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());

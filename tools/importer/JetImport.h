@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ExitCode.h"
-#include "Importer.h"
 #include "ImportOptions.h"
+#include "Importer.h"
 
 #include <ostream>
 
