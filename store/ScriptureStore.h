@@ -12,7 +12,10 @@ class StoreDatabase;
 // It opens the file that the connection text's Data Source names, read-only, and answers the fixed
 // statements of Statement through RecordSet; any number of record sets may be open on it at once.
 // The file is an SQLite 3 database or a Jet (Access) one; the backend reads it whole at Open, so the
-// store never sees a later change to the file and never writes beside it.
+// store never sees a later change to the file and never writes beside it. An SQLite file is handed to
+// SQLite as an in-memory image; a Jet file's tables are loaded into an in-memory SQLite database and
+// its qryBooktitles rebuilt there as a view (store/JetDatabase.h), so both answer the same statements
+// under the same matching rules.
 class ScriptureStore {
 public:
     // A store that opens its file through `backend` (the standard one when null).
