@@ -62,6 +62,8 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             m_options.keepQuotes = true;
         } else if (arg == "--keep-pilcrow") {
             m_options.keepPilcrow = true;
+        } else if (arg == "--keep-titles") {
+            m_options.keepTitles = true;
         } else if (arg == "--sword-path") {
             if (!takeValue(m_options.swordPath))
                 return;
@@ -140,10 +142,13 @@ Options:
       --sword-path DIR  read modules from DIR (holding mods.d/ and modules/)
                         instead of the installed SWORD library
       --locale NAME     book titles in the SWORD locale NAME (e.g. es, de, fr);
-                        default: the English titles libsword gives
+                        default: the module's language if libsword has a
+                        locale for it, else the English titles libsword gives
       --keep-quotes     keep typographic quotes and apostrophes (’ ‘ “ ”);
                         by default they are written as ' and "
       --keep-pilcrow    keep the paragraph mark ¶; by default it is dropped
+      --keep-titles     keep psalm titles ("A Psalm of David.") in front of the
+                        verse they stand above; by default they are left out
       --from-jet        MODULE is a Jet (Access) bible.mdb to convert
       --clean           with --from-jet: clean the verse text as for a SWORD
                         module (markup, spacing, quotes, ¶; --keep-* apply)
@@ -153,13 +158,15 @@ Options:
 
 Exit codes:
   0    success
-  1    reading the module or writing the database failed
+  1    the module is damaged or not in its declared encoding, or
+       writing the database failed
   2    bad command line, unknown locale, or no SWORD library at --sword-path
   3    unknown module (with --from-jet: no such file)
   4    the module is not a Bible text
   5    the output folder is missing or not writable
   6    the output file (or the program folder's program or menu entry)
-       exists (use --force to replace it)
-  130  interrupted (SIGINT or SIGTERM); nothing is left behind
+       exists (use --force to replace it), or the output is a folder
+       (never replaced)
+  130  interrupted (SIGINT, SIGTERM or SIGHUP); nothing is left behind
 )";
 }
