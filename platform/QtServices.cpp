@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
 {
     QMessageBox box(m_parent);
@@ -61,7 +65,15 @@ double StdRandomSource::next()
 void QtBrowser::openAddress(const QString& address)
 {
 #ifdef Q_OS_WIN
-    if (!QProcess::startDetached(QStringLiteral("explorer"), {address}))
+    // The command line "explorer "<address>"", shown minimised with the input focus (show state 2).
+    QProcess process;
+    process.setProgram(QStringLiteral("explorer"));
+    process.setNativeArguments(QLatin1Char('"') + address + QLatin1Char('"'));
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
+    });
+    if (!process.startDetached())
         throw Failure(QStringLiteral("The web browser could not be started."));
 #else
     if (!QDesktopServices::openUrl(QUrl(address)))

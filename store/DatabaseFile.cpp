@@ -35,9 +35,17 @@ void checkReadable(const QString& path)
 
     if (header.size() >= 19 &&
         (header.mid(4, 15) == "Standard Jet DB" || header.mid(4, 15) == "Standard ACE DB"))
+#ifdef Q_OS_WIN
+        // The Jet reader (libmdb) has no Windows build.
+        throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database. The Windows build of this "
+                                     "program has no Jet reader and reads SQLite 3 databases only, such as "
+                                     "the bible.mdb that lumenquill-import makes.")
+                          .arg(path));
+#else
         throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database. This program reads SQLite 3 "
                                      "databases: build one with lumenquill-import.")
                           .arg(path));
+#endif
     if (size == 0)
         throw Failure(QStringLiteral("file is not a database ('%1' is empty)").arg(path));
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
