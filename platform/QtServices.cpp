@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #ifdef Q_OS_WIN
+#include <string>
+
 #include <windows.h>
 #endif
 
@@ -65,11 +67,13 @@ double StdRandomSource::next()
 void QtBrowser::openAddress(const QString& address)
 {
 #ifdef Q_OS_WIN
-    // The command line "explorer "<address>"", shown minimised with the input focus (show state 2).
+    // The command line exactly "explorer "<address>"", shown minimised with the input focus (show state
+    // 2). Qt would put two spaces after the program name, so the command line is handed over whole.
+    std::wstring commandLine = L"explorer \"" + address.toStdWString() + L"\"";
     QProcess process;
     process.setProgram(QStringLiteral("explorer"));
-    process.setNativeArguments(QLatin1Char('"') + address + QLatin1Char('"'));
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+    process.setCreateProcessArgumentsModifier([&commandLine](QProcess::CreateProcessArguments* arguments) {
+        arguments->arguments = commandLine.data();
         arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         arguments->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
     });

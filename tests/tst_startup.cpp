@@ -70,7 +70,8 @@ private:
 
 void TestStartup::init()
 {
-    m_folder = m_dir.path() + QStringLiteral("/program") + QString::number(++m_case);
+    // The folder as the program is given it: native separators ("C:\...\program1" on Windows).
+    m_folder = QDir::toNativeSeparators(m_dir.path() + QStringLiteral("/program") + QString::number(++m_case));
     QDir().mkpath(m_folder);
 }
 
@@ -85,7 +86,11 @@ void TestStartup::missingDatabaseEndsTheProgram_data()
 void TestStartup::missingDatabaseEndsTheProgram()
 {
     QFETCH(QString, shape);
-    const QString path = m_folder + QStringLiteral("/bible.mdb");
+    const QString path = QDir::toNativeSeparators(m_folder + QStringLiteral("/bible.mdb"));
+#ifdef Q_OS_WIN
+    if (shape == "link")
+        QSKIP("QFile::link makes a shell shortcut on Windows, an ordinary file");
+#endif
     if (shape == "folder")
         QDir().mkpath(path);
     if (shape == "link")

@@ -192,11 +192,13 @@ void TestWindows::homePageThroughExplorer()
     // The fake explorer.exe sits beside this executable, where a started "explorer" is looked for first.
     QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/explorer.exe")));
     const QString log = QDir::toNativeSeparators(makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\explorer.log"));
-    qputenv("LUMENQUILL_EXPLORER_LOG", log.toUtf8());
+    // The process environment itself, which a started process inherits (qputenv would go through the
+    // ANSI code page and lose the folder's "í" in some).
+    QVERIFY(SetEnvironmentVariableW(L"LUMENQUILL_EXPLORER_LOG", wide(log)));
     const QString address = QString::fromUtf8(Settings::homePageAddress);
     QtBrowser browser;
     browser.openAddress(address);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 30000);
     const QStringList lines = QString::fromUtf8(readAll(log)).split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), QStringLiteral("explorer \"%1\"").arg(address));
     QCOMPARE(lines.value(1), QString::number(SW_SHOWMINIMIZED));

@@ -6,6 +6,7 @@
 #
 #   LUMENQUILL_WINDOWS_DEPS=DIR   the cache folder (default: ${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows)
 #   JOBS=N                        parallel build jobs for Qt (default: 8)
+#   build-deps.sh --check         only says whether they are there (exit 0) or not (exit 1)
 #
 # Needs: g++-mingw-w64-x86-64-posix, mingw-w64-tools, qt6-base-dev-tools (the host tools), libsqlite3-dev,
 # cmake, ninja-build, tclsh, dpkg-dev, xz-utils; installs the missing ones when run as root.
@@ -21,6 +22,14 @@ trap 'status=$?; if [ $status -ne 0 ]; then echo "build-deps.sh: FAILED at step 
 
 say() { printf '== %s\n' "$*"; }
 begin() { step="$1"; say "$1"; }
+
+if [ "${1:-}" = "--check" ]; then
+    trap - EXIT
+    qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo none)
+    sqlite_version=$(dpkg-query -W -f='${Version}' libsqlite3-dev 2>/dev/null || echo none)
+    [ -f "$deps/qt-$qt_version/.complete" ] && [ -f "$deps/sqlite-$sqlite_version/.complete" ]
+    exit
+fi
 
 begin "checking the tools"
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools qt6-base-dev libsqlite3-dev

@@ -13,4 +13,34 @@ windows_path() { local path="Z:$1"; printf '%s' "${path//\//\\}"; }
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 WINEPATH="$(windows_path "$LUMENQUILL_WINDOWS_QT/bin");$(windows_path "$runtime");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 export WINEPATH
-exec "${WINE:-/usr/lib/wine/wine64}" "$@"
+# The Wine server is started apart, without this process's output: a server started by the program
+# itself would hold CTest's output pipe open for as long as it lingers.
+"${WINESERVER:-/usr/lib/wine/wineserver}" -p30 </dev/null >/dev/null 2>&1 || true
+wine="${WINE:-/usr/lib/wine/wine64}"
+# Wine keeps the host's QT_ variables from Windows programs (QT_QPA_PLATFORM=offscreen among them); the
+# prefix's user environment in the registry carries them instead. Written again only when they change.
+qt_variables=$(env | grep '^QT_' | sort || true)
+marker="$WINEPREFIX/lumenquill-qt-variables"
+if [ ! -f "$marker" ] || [ "$qt_variables" != "$(cat "$marker")" ]; then
+    if [ -f "$marker" ]; then
+        while IFS='=' read -r name _; do
+            [ -n "$name" ] && "$wine" reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1 || true
+        done <"$marker"
+    fi
+    while IFS='=' read -r name value; do
+        [ -n "$name" ] && "$wine" reg add 'HKCU\Environment' /v "$name" /d "$value" /f >/dev/null 2>&1
+    done <<<"$qt_variables"
+    printf '%s' "$qt_variables" >"$marker"
+fi
+case "$(basename "$1")" in
+tst_*.exe)
+    # Qt Test's report to the console does not come through Wine; it goes to a file, shown afterwards.
+    log=$(mktemp --suffix=.txt)
+    status=0
+    "$wine" "$@" -o "$(windows_path "$log"),txt" || status=$?
+    cat "$log"
+    rm -f "$log"
+    exit $status
+    ;;
+esac
+exec "$wine" "$@"
