@@ -4,6 +4,7 @@
 # else on the DLL path, so a DLL missing from the zip stops the program here. Then: the window appears,
 # a search for "Jesus wept" runs from the keyboard, "Done." is dismissed, the results are copied to the
 # clipboard and read back from the X server, and a screenshot of the window after the search is written.
+# Wine is given one font replacement, Liberation Sans for Arial, the font the controls ask for.
 #   smoke-test.sh ZIP [SCREENSHOT]    (default screenshot: none)
 # Needs wine64, Xvfb, xdotool, xclip, ImageMagick's import, unzip. Exit 77 when one is missing.
 set -euo pipefail
@@ -23,7 +24,11 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-fail() { echo "smoke-test: FAILED: $*" >&2; [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+visible_windows() { xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do printf '"%s" ' "$(xdotool getwindowname "$w")"; done; }
+fail() {
+    echo "smoke-test: FAILED: $* (windows up: $(visible_windows))" >&2
+    [ -n "${FAILURE_SCREENSHOT:-}" ] && import -window root "$FAILURE_SCREENSHOT"
+    [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
@@ -36,6 +41,8 @@ unset WINEPATH
 mkdir -p "$HOME"
 echo "== making a fresh Wine prefix (about 20 s)"
 "$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot"
+# Wine has no Arial: the controls' font comes from Liberation Sans (metric-compatible), as on Linux.
+"$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d "Liberation Sans" /f >/dev/null 2>&1
 /usr/lib/wine/wineserver -w
 folder="$WINEPREFIX/drive_c/Bíblia"
 mkdir -p "$folder"
@@ -57,30 +64,92 @@ find_window() { # title: the first visible window of that name, waited for up to
 }
 window=$(find_window "Lumenquill Software") || fail "no window \"Lumenquill Software\""
 echo "== window $window is up"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-sleep 1
-# The search box has the focus; three tabs reach Start Searching (the option pair is one stop).
+# Clicks go to places in the window's client area, which is its X window here (no window manager):
+# the same pixels as the layout's twips / 15.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click 268 21                                 # the search box
 xdotool type --delay 30 "Jesus wept"
-xdotool key --delay 100 Tab Tab Tab space
+click 268 190                                # Start Searching
 done_box=$(find_window "Lumenquill") || fail "no \"Done.\" box after the search"
 echo "== the search finished (box $done_box)"
 xdotool windowactivate --sync "$done_box" 2>/dev/null || true
 xdotool key Return
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name '^Lumenquill$' >/dev/null 2>&1 || break
+    sleep 0.25
+done
+xdotool mousemove --window "$window" 530 515
 sleep 1
 if [ -n "$screenshot" ]; then
     import -window "$window" "$screenshot" || fail "screenshot"
     echo "== screenshot: $screenshot"
 fi
-# Back in the search box: five tabs reach Copy Results To Clipboard.
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --delay 100 Tab Tab Tab Tab Tab space
-sleep 1
+click 400 467                                # Copy Results To Clipboard
+copy_box=$(find_window "Lumenquill") || fail "no box after the copy"
+[ -n "${COPY_SCREENSHOT:-}" ] && import -window "$copy_box" "$COPY_SCREENSHOT"
+xdotool windowactivate --sync "$copy_box" 2>/dev/null || true
+xdotool key Return
+wait_gone() { # title
+    for _ in $(seq 40); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    fail "the box \"$1\" did not close"
+}
+wait_gone Lumenquill
+# Wine hands the Windows clipboard's text to X with its CR LF line ends made LF.
 copied=$(timeout 10 xclip -o -selection clipboard | od -c | head -5 || true)
-expected=$(printf 'John 11:35 Jesus wept.\r\n' | od -c | head -5)
+expected=$(printf 'John 11:35 Jesus wept.\n' | od -c | head -5)
 [ "$copied" = "$expected" ] || fail "the clipboard holds $copied, not $expected"
 echo "== the clipboard holds the result line: John 11:35 Jesus wept."
-xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
-for _ in $(seq 40); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.25; done
-kill -0 "$program_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+# Save Results As Text File: the dialog opens in the folder the program was started from, C:\Bíblia; a
+# typed name is saved there. (Typed letters beyond ASCII do not come through xdotool and Wine reliably.)
+click 134 467
+save_box=$(find_window "Save") || fail "no save dialog"
+xdotool windowactivate --sync "$save_box" 2>/dev/null || true
+sleep 0.5
+xdotool type --delay 30 'results.txt'
+sleep 0.5
+[ -n "${SAVE_SCREENSHOT:-}" ] && import -window "$save_box" "$SAVE_SCREENSHOT"
+xdotool key Return
+for _ in $(seq 40); do [ -f "$folder/results.txt" ] && break; sleep 0.25; done
+sleep 0.5
+[ "$(od -c "$folder/results.txt")" = "$(printf 'John 11:35 Jesus wept.\r\n\r\n' | od -c)" ] ||
+    fail "C:\Bíblia\results.txt holds $(od -c "$folder/results.txt" 2>&1)"
+echo "== saved C:\Bíblia\results.txt: the result line and CR LF"
+# Help: a message box with the program's title.
+click 400 501
+help_box=$(find_window "Lumenquill") || fail "no Help box"
+[ -n "${HELP_SCREENSHOT:-}" ] && import -window "$help_box" "$HELP_SCREENSHOT"
+xdotool windowactivate --sync "$help_box" 2>/dev/null || true
+xdotool key Return
+wait_gone Lumenquill
+echo "== Help showed its box"
+
+# The window is closed as its close box does, with WM_CLOSE (taskkill without /f sends just that): the
+# program shuts down and ends.
+"$wine" taskkill /im lumenquill.exe >>"$work/program.log" 2>&1 || fail "taskkill"
+running() { local state; state=$(ps -o stat= -p "$program_pid" 2>/dev/null); [ -n "$state" ] && [ "${state#Z}" = "$state" ]; }
+for _ in $(seq 40); do running || break; sleep 0.25; done
+running && fail "the program did not end when its window was closed"
+status=0
+wait "$program_pid" || status=$?
 program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "== WM_CLOSE closed the window and the program ended (exit code 0)"
+# Without bible.mdb: the not-found box alone (titled with the product name, small), then the end.
+rm "$folder/${exe%/*}/bible.mdb"
+(cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
+program_pid=$!
+box=$(find_window "Lumenquill Software") || fail "no not-found box without bible.mdb"
+width=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^WIDTH=//p')
+[ "$width" -lt 500 ] || fail "a window $width pixels wide came up, not the not-found box"
+[ -n "${NOT_FOUND_SCREENSHOT:-}" ] && import -window "$box" "$NOT_FOUND_SCREENSHOT"
+height=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^HEIGHT=//p')
+xdotool mousemove --window "$box" $((width - 45)) $((height - 18)) click 1 # its OK button
+for _ in $(seq 40); do running || break; sleep 0.25; done
+running && fail "the program did not end after the not-found box"
+wait "$program_pid" || true
+program_pid=""
+echo "== without bible.mdb: the not-found box, then the program ended"
 echo "== smoke test passed"
