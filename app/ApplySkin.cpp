@@ -5,7 +5,6 @@
 #include "platform/FileProbe.h"
 #include "platform/SkinFramework.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,10 +12,10 @@
 
 namespace {
 
-// The system button-face colour as the running style paints it.
-QColor buttonFaceColour()
+// The button-face colour of the window's look.
+QColor buttonFaceColour(const QWidget& window)
 {
-    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+    return window.palette().color(QPalette::Active, QPalette::Button);
 }
 
 bool isSurface(const QWidget* control)
@@ -54,7 +53,7 @@ void ApplySkin(QWidget& window, SkinFramework& skinFramework1, const QString& ap
     if (!FileProbe::isOrdinaryFile(skinFile))
         return;
 
-    const QColor face = buttonFaceColour();
+    const QColor face = buttonFaceColour(window);
     const QList<QWidget*> controls = window.findChildren<QWidget*>();
     for (QWidget* control : controls) {
         if (!isSurface(control))

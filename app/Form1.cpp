@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "export/ExportProcedures.h"
+#include "platform/FixedLook.h"
 #include "platform/PushButton.h"
 #include "platform/ResultsBox.h"
 #include "platform/SkinFramework.h"
@@ -50,12 +51,19 @@ void paintWhite(QWidget* widget)
     widget->setAutoFillBackground(true);
 }
 
+void paintButtonWhite(QWidget* button)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, Qt::white);
+    button->setPalette(palette);
+}
+
 } // namespace
 
 Form1::Form1(Platform& platform, ApplicationObject& application)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      m_platform(platform), m_application(application), m_commonDialog1(platform.fileDialog)
+      m_platform(platform), m_application(application), m_pointer(*this), m_commonDialog1(platform.fileDialog)
 {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
@@ -70,7 +78,6 @@ void Form1::buildControls()
 {
     setFixedSize(px(8040), px(7830));
     setFont(arialBold(9));
-    paintWhite(this);
     setMouseTracking(true);
 
     m_frame2 = new QGroupBox(QStringLiteral("Search For This Text"), this);
@@ -96,18 +103,11 @@ void Form1::buildControls()
     m_cboBookTitle->setEditable(false);
     place(m_cboBookTitle, 480, 990, 6810, 345);
 
-    for (QWidget* surface : {static_cast<QWidget*>(m_frame1), static_cast<QWidget*>(m_frame2),
-                             static_cast<QWidget*>(m_option1), static_cast<QWidget*>(m_option2)})
-        paintWhite(surface);
-
     const QFont buttonFont = arialBold(11.25);
     auto makeButton = [&](const char* name, const QString& caption, int left, int top, int width) {
         auto* button = new PushButton(caption, this);
         button->setObjectName(QLatin1String(name));
         button->setFont(buttonFont);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::Button, Qt::white);
-        button->setPalette(palette);
         place(button, left, top, width, 405);
         return button;
     };
@@ -123,6 +123,15 @@ void Form1::buildControls()
         makeButton("PushButton18", QStringLiteral("Copy Results To Clipboard"), 4080, 6810, 3840);
     m_pushButton9 = makeButton("PushButton9", QStringLiteral("Clear Search"), 120, 7320, 3840);
     m_pushButton12 = makeButton("PushButton12", QStringLiteral("Help"), 4080, 7320, 3840);
+
+    // The window's own look whatever the desktop's theme, then the colours of its design.
+    FixedLook::apply(*this);
+    for (QWidget* surface :
+         {static_cast<QWidget*>(this), static_cast<QWidget*>(m_frame1), static_cast<QWidget*>(m_frame2),
+          static_cast<QWidget*>(m_option1), static_cast<QWidget*>(m_option2)})
+        paintWhite(surface);
+    for (QWidget* button : {m_pushButton1, m_pushButton2, m_pushButton18, m_pushButton9, m_pushButton12})
+        paintButtonWhite(button);
 
     QWidget::setTabOrder(m_text2, m_option1);
     QWidget::setTabOrder(m_option1, m_option2);

@@ -87,6 +87,8 @@ void Form1::SetApplicationTitle()
 void Form1::VisitHomePage()
 {
     constexpr int trigger = 7;
+    if constexpr (!Settings::homePageVisit)
+        return; // a build without the visit draws nothing and opens nothing
     m_platform.random.seed(QTime::currentTime().msecsSinceStartOfDay() / 1000.0);
     const double r = m_platform.random.next();
     const int n = static_cast<int>(std::floor(r * 100)) + 1;

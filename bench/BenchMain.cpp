@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     std::printf("targets: \"the\" <= 150 ms %s; \"Melchizedek\" <= 20 ms %s; start-up <= 300 ms %s; "
                 "peak RSS <= 80 MB %s; every query >= 20x diatheke %s\n",
                 verdict(the <= 150), verdict(melchizedek <= 20), verdict(startup.medianMs <= 300),
-                verdict(peakAfterThe >= 0 && peakAfterThe <= 80 * 1024), verdict(fastEnough));
+                verdict(peakAfterThe >= 0 && peakAfterThe <= 80L * 1024), verdict(fastEnough));
     form.hide();
     return 0;
 }

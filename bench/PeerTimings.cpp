@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 void exportVerses(ScriptureStore& store, const Statement& statement, const QString& path)
@@ -42,6 +44,7 @@ std::int64_t runOnce(const QString& program, const QStringList& arguments, QByte
 double medianOfRuns(const QString& program, const QStringList& arguments, int runs, QByteArray* output)
 {
     std::vector<std::int64_t> samples;
+    samples.reserve(static_cast<std::size_t>(std::max(runs, 0)));
     for (int run = 0; run < runs; ++run)
         samples.push_back(runOnce(program, arguments, output));
     return medianMilliseconds(samples);

@@ -16,6 +16,8 @@ QString text(const QString& description, const QString& location, int line, cons
 
 QString locationOf(const char* procedureName)
 {
+    // The prefix is the program's project name and build date as its reports have always given them,
+    // then the form; support staff read a report by it, so it stays as it is whatever the build.
     return QStringLiteral("in Tessaryn2021/08/31.Form1.") + QLatin1String(procedureName) + QLatin1Char(' ');
 }
 

@@ -17,7 +17,15 @@ namespace {
 constexpr int hourglass = MousePointer::hourglass;
 constexpr int defaultPointer = MousePointer::defaultPointer;
 
-constexpr qint32 saveDialogFlags = 2621953;
+// The save dialog's flags, hexadecimal 280201, in the common dialog's numbering:
+//   0x200000  long file names
+//   0x080000  Explorer-style dialog
+//   0x000200  multiple selection allowed
+//   0x000001  the read-only box starts ticked
+// 0x000002 (confirm before replacing an existing file) is not among them: a save overwrites silently.
+// Qt's save dialog does not read the value, and it asks nothing before replacing a file either.
+constexpr qint32 saveDialogFlags = 0x200000 | 0x080000 | 0x000200 | 0x000001;
+static_assert(saveDialogFlags == 2621953);
 constexpr int clipboardAttempts = 1000;
 
 QString supportEmail()

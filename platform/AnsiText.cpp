@@ -6,6 +6,7 @@
 #include <windows.h>
 #else
 #include <cerrno>
+#include <cstdint>
 #include <iconv.h>
 #include <langinfo.h>
 #endif
@@ -98,7 +99,8 @@ QByteArray encodeAs(const QString& text, const QByteArray& codeset)
         return utf8;
 
     iconv_t converter = iconv_open(codeset.constData(), "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1))
+    // iconv_open() reports failure as (iconv_t)-1; compare as an integer rather than make a pointer from -1.
+    if (reinterpret_cast<std::intptr_t>(converter) == -1)
         return asciiOnly(utf8);
 
     QByteArray bytes;

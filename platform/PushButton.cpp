@@ -1,5 +1,6 @@
 #include "platform/PushButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 PushButton::PushButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
@@ -13,4 +14,17 @@ void PushButton::mouseMoveEvent(QMouseEvent* event)
 {
     emit mouseMoved();
     QPushButton::mouseMoveEvent(event);
+}
+
+void PushButton::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    // A held key clicks once.
+    if (!event->isAutoRepeat())
+        click();
 }

@@ -3,7 +3,9 @@
 #include <QPushButton>
 
 // The push button of the window: a QPushButton that reports every mouse move over it, so that a hover
-// procedure can run on each move, as the background and frame handlers do for their areas.
+// procedure can run on each move, as the background and frame handlers do for their areas. Enter or
+// Return clicks the button that has the focus, as Space does; it is never a default button, so Enter
+// elsewhere in the window clicks nothing.
 class PushButton : public QPushButton {
     Q_OBJECT
 public:
@@ -14,4 +16,5 @@ signals:
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -9,6 +9,8 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QScreen>
+#include <QSettings>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
@@ -17,9 +19,34 @@
 #include <windows.h>
 #endif
 
+namespace {
+
+// A message box that, without a parent window, stands centred on the screen once it has its final
+// size (a message box sizes itself only as it is shown, after Qt has placed it).
+class MessageBoxOnItsOwn : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (parentWidget() || !screen)
+            return;
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+};
+
+} // namespace
+
 void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
 {
-    QMessageBox box(m_parent);
+    // A box shown before the window is stands on its own, centred on the screen, rather than over a
+    // window that is not there.
+    MessageBoxOnItsOwn box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr);
     box.setWindowTitle(title.value_or(m_application.title()));
     // A bare CR, or CR LF, is one line break.
     QString text = prompt;
@@ -27,7 +54,8 @@ void QtMessageBox::show(const QString& prompt, int style, const std::optional<QS
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);
-    box.setIcon((style & 48) == 48 ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setIcon((style & MessageStyle::exclamation) == MessageStyle::exclamation ? QMessageBox::Warning
+                                                                                 : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
@@ -119,10 +147,29 @@ void QtClipboard::setText(const QString& text)
         throw Failure(QStringLiteral("The clipboard did not take the text."));
 }
 
+namespace {
+
+// Qt's own dialog keeps its history, last folder and view settings in the user's settings (a
+// QtProject.conf file) and reads them back the next time. The program keeps no settings: Qt's settings
+// files are pointed at a place that can never be made (a name below the executable file), so that
+// nothing is read and nothing is written. (On Windows the native format is the registry, which cannot
+// be pointed elsewhere.)
+void keepNoSettings()
+{
+    const QString nowhere = QCoreApplication::applicationFilePath() + QStringLiteral("/no settings");
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
+    }
+}
+
+} // namespace
+
 QString QtFileDialog::getSaveFileName(const QString& title, const QStringList& filters,
                                       const QString& selectedFilter)
 {
-    QFileDialog dialog(m_parent, title);
+    keepNoSettings();
+    QFileDialog dialog(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr, title);
     dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -12,6 +12,7 @@
 
 // Qt implementations of the platform services.
 
+// A modal QMessageBox over the parent window, or on its own while that window is not shown.
 class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(const ApplicationObject& application) : m_application(application) {}
@@ -75,7 +76,8 @@ public:
     void setText(const QString& text) override;
 };
 
-// Qt's own (non-native) dialog: no overwrite prompt, no default suffix.
+// Qt's own (non-native) dialog: no overwrite prompt, no default suffix. It keeps no history or settings
+// between runs: Qt's settings file is neither read nor written.
 class QtFileDialog : public FileDialogService {
 public:
     void setParentWindow(QWidget* parent) { m_parent = parent; }

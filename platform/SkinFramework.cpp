@@ -68,11 +68,15 @@ QString readSheet(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw unusable(file.errorString());
-    const QByteArray bytes = file.readAll();
+    // No real skin comes near this size; a larger file is refused without being read whole.
+    constexpr qint64 largest = qint64{1024} * 1024;
+    const QByteArray bytes = file.read(largest + 1);
+    if (bytes.size() > largest)
+        throw unusable(QStringLiteral("it is larger than 1 MB."));
     if (file.error() != QFileDevice::NoError)
         throw unusable(file.errorString());
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString sheet = decoder.decode(bytes);
+    QString sheet = decoder.decode(bytes);
     if (decoder.hasError())
         throw unusable(QStringLiteral("it is not UTF-8 text."));
     if (sheet.trimmed().isEmpty())

@@ -273,6 +273,17 @@ private:
         if (!name(QStringLiteral("a property name")))
             return false;
         const QString property = m_text.mid(start, m_at - start);
+        // Qt's parser reads a name with its backslashes dropped, and sets the control's property for
+        // any "qproperty-" name, whatever its case.
+        QString read;
+        for (qsizetype i = 0; i < property.size(); ++i) {
+            if (property[i] == u'\\' && i + 1 < property.size())
+                ++i;
+            read += property[i];
+        }
+        if (read.startsWith(QLatin1String("qproperty-"), Qt::CaseInsensitive))
+            return fail(QStringLiteral("\"%1\" sets a property of the control; a skin changes the look only")
+                            .arg(read));
         if (!skipSpace())
             return false;
         if (peek() != u':')

@@ -18,7 +18,9 @@
 //
 // Names are ASCII identifiers (letters, digits, "_" and "-", not starting with a digit) and may carry
 // backslash escapes; Qt's parser refuses names with characters past ASCII.
-// At-rules ("@media" and the like) are refused. The rules are a little stricter than Qt's own parser
+// At-rules ("@media" and the like) are refused, and so are "qproperty-" declarations, which set the
+// controls' properties (a text box's length limit, its read-only flag) and so change how they behave:
+// a skin changes the look only. The rules are a little stricter than Qt's own parser
 // (which skips a declaration it cannot read), never looser on these points.
 namespace SkinSheet {
 

@@ -2,13 +2,9 @@
 
 #include "common/Failure.h"
 
-#include <QGuiApplication>
+#include <QWidget>
 
-WindowPointer::~WindowPointer()
-{
-    if (m_overriding && qGuiApp)
-        QGuiApplication::restoreOverrideCursor();
-}
+#include <algorithm>
 
 void WindowPointer::setValue(int value)
 {
@@ -29,21 +25,38 @@ void WindowPointer::setCustomImage(const QCursor& cursor)
 
 void WindowPointer::show()
 {
-    if (!qGuiApp)
-        return;
     if (m_value == defaultPointer) {
-        if (m_overriding)
-            QGuiApplication::restoreOverrideCursor();
-        m_overriding = false;
+        restore();
         return;
     }
     // A custom pointer without an image shows the default arrow.
     const QCursor cursor =
         m_value == hourglass ? QCursor(Qt::WaitCursor) : m_custom.value_or(QCursor(Qt::ArrowCursor));
-    if (m_overriding) {
-        QGuiApplication::changeOverrideCursor(cursor);
-    } else {
-        QGuiApplication::setOverrideCursor(cursor);
-        m_overriding = true;
+    QList<QWidget*> widgets = m_window.findChildren<QWidget*>();
+    widgets.prepend(&m_window);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (widget->window() != &m_window)
+            continue;
+        const bool known = std::any_of(m_covered.cbegin(), m_covered.cend(),
+                                       [widget](const Covered& covered) { return covered.widget == widget; });
+        if (!known) {
+            m_covered.push_back({widget, widget->testAttribute(Qt::WA_SetCursor)
+                                             ? std::optional<QCursor>(widget->cursor())
+                                             : std::nullopt});
+        }
+        widget->setCursor(cursor);
     }
+}
+
+void WindowPointer::restore()
+{
+    for (const Covered& covered : m_covered) {
+        if (!covered.widget)
+            continue;
+        if (covered.own)
+            covered.widget->setCursor(*covered.own);
+        else
+            covered.widget->unsetCursor();
+    }
+    m_covered.clear();
 }

@@ -3,20 +3,26 @@
 #include "common/MousePointer.h"
 
 #include <QCursor>
+#include <QPointer>
 
 #include <optional>
+#include <vector>
 
-// The main window's one pointer setting: 0 default, 11 hourglass, 99 the custom image. It shows over the
-// window and every child while it is 11 or 99 (an application-wide override, since the line edit's and
-// text box's own I-beam would win over a cursor set on the window). The setting is kept even where no
-// display can show it.
+class QWidget;
+
+// The main window's one pointer setting: 0 default, 11 hourglass, 99 the custom image. While it is 11 or
+// 99 it shows over the window and every control in it, the text boxes too (it is set on each of them,
+// since their own I-beam would win over a pointer set on the window alone); other windows of the
+// program (dialogs, message boxes) keep their own pointers. Back at 0, every control shows its own
+// pointer again. The setting is kept even where no display can show it.
 class WindowPointer {
 public:
     static constexpr int defaultPointer = MousePointer::defaultPointer;
     static constexpr int hourglass = MousePointer::hourglass;
     static constexpr int custom = MousePointer::custom;
 
-    ~WindowPointer();
+    // `window` must outlive the setting.
+    explicit WindowPointer(QWidget& window) : m_window(window) {}
 
     int value() const { return m_value; }
     // Throws Failure for a value other than 0, 11 and 99.
@@ -27,8 +33,16 @@ public:
 
 private:
     void show();
+    void restore();
 
+    // A control the setting covers, and the pointer it had of its own before.
+    struct Covered {
+        QPointer<QWidget> widget;
+        std::optional<QCursor> own;
+    };
+
+    QWidget& m_window;
     int m_value = defaultPointer;
-    bool m_overriding = false;
     std::optional<QCursor> m_custom;
+    std::vector<Covered> m_covered;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs (only those missing), then configures and builds it in
 # ./build. Safe to run again. Uses sudo when not run as root.
-#   BUILD_DIR=...      build folder (default: build)
+#   PRESET=...         configure preset from CMakePresets.json: default, or asan for the sanitizer build
+#   BUILD_DIR=...      build folder (default: build for the default preset, build-<preset> for another)
 #   CMAKE_ARGS="..."   extra arguments for the CMake configure step
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,10 +10,14 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3
-    libsword-dev libsword-utils sword-text-kjv
+    libsword-dev libsword-utils sword-text-kjv help2man
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
-    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file
+    xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
+    # tests and screenshots: the window under dark desktop themes; screenshots taken with ImageMagick
+    qt6-gtk-platformtheme adwaita-qt6 gnome-themes-extra imagemagick
+    # scripts/check.sh
+    clang-format clang-tidy
 )
 
 missing=()
@@ -29,7 +34,9 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-build_dir="${BUILD_DIR:-build}"
+preset="${PRESET:-default}"
+if [ "$preset" = default ]; then default_dir=build; else default_dir="build-$preset"; fi
+build_dir="${BUILD_DIR:-$default_dir}"
 # shellcheck disable=SC2086
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_ARGS:-}
+cmake --preset "$preset" -B "$build_dir" ${CMAKE_ARGS:-}
 cmake --build "$build_dir" --parallel

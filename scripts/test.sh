@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
 # Sets up and builds the program (scripts/setup.sh), then runs the whole test suite with ctest.
+# Takes the same PRESET, BUILD_DIR and CMAKE_ARGS as scripts/setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-cd "${BUILD_DIR:-build}"
+preset="${PRESET:-default}"
+if [ "$preset" = default ]; then default_dir=build; else default_dir="build-$preset"; fi
+if [ "$preset" = asan ]; then
+    # A leak ends the run; .ci/lsan.supp lists the system libraries' own leaks.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+    export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan.supp}"
+fi
+cd "${BUILD_DIR:-$default_dir}"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"

@@ -1,64 +1,26 @@
 // The real clipboard under X11, read from outside the process with xclip. The test starts its own Xvfb
 // (never the user's display) and skips when Xvfb or xclip is missing.
 
+#include "common/Failure.h"
 #include "export/ExportForm.h"
 #include "export/ExportProcedures.h"
 #include "platform/CommonDialog.h"
 #include "platform/QtServices.h"
 #include "support/FakePlatform.h"
+#include "support/OwnXServer.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-// An X server of the test's own, on the first free display (Xvfb picks it and reports it when ready).
-class OwnXServer {
-public:
-    OwnXServer()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty()) {
-            m_problem = QStringLiteral("Xvfb is not installed");
-            return;
-        }
-        m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("640x480x24")});
-        while (m_process.waitForReadyRead(30000)) {
-            m_output += m_process.readAllStandardOutput();
-            if (m_output.endsWith('\n')) {
-                m_display = QStringLiteral(":") + QString::fromLatin1(m_output.trimmed());
-                return;
-            }
-        }
-        m_problem =
-            QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_process.readAllStandardError());
-    }
-    ~OwnXServer()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    const QString& display() const { return m_display; }
-    const QString& problem() const { return m_problem; }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-    QString m_display;
-    QString m_problem;
-};
 
 OwnXServer* xServer = nullptr;
 
@@ -90,7 +52,10 @@ XclipRun runXclip(const QStringList& arguments)
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(60000);
     process.start(QStringLiteral("xclip"), arguments);
     loop.exec();
     if (process.state() != QProcess::NotRunning) {
@@ -117,6 +82,7 @@ private slots:
     void pastingElsewhereGivesTheResultsExactly();
     void takesTheClipboardFromAnotherProgram();
     void clearGivesTheClipboardUp();
+    void setTextFailsWhenAnotherProgramKeepsTheClipboard();
 };
 
 void TestClipboardX11::initTestCase()
@@ -187,6 +153,44 @@ void TestClipboardX11::clearGivesTheClipboardUp()
     const XclipRun pasted = paste();
     QVERIFY(pasted.exitCode != 0);
     QCOMPARE(pasted.output, QByteArray());
+}
+
+// The X server ignores a claim on the clipboard that is older than the current owner's. The program
+// claims it with the last server time it has seen; here another program takes the clipboard while the
+// program sees no event, so the program's claim is refused and the other program keeps the clipboard.
+void TestClipboardX11::setTextFailsWhenAnotherProgramKeepsTheClipboard()
+{
+    QtClipboard clipboard;
+    clipboard.setText(QStringLiteral("the program's first text"));
+    clipboard.clear();
+    QThread::msleep(20); // the server's clock moves on
+
+    QProcess other;
+    other.start(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-quiet"),
+                                          QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    QVERIFY(other.waitForStarted());
+    const auto endOther = qScopeGuard([&] {
+        other.kill();
+        other.waitForFinished();
+    });
+    other.write("another program's text");
+    QVERIFY(other.waitForBytesWritten());
+    other.closeWriteChannel();
+    // Wait without an event pass, so that the program learns nothing of the new owner.
+    QByteArray held;
+    for (int attempt = 0; attempt < 300 && held != "another program's text"; ++attempt) {
+        QProcess reader;
+        reader.start(QStringLiteral("xclip"),
+                     {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        reader.waitForFinished(10000);
+        held = reader.readAllStandardOutput();
+    }
+    QCOMPARE(held, QByteArray("another program's text"));
+
+    QTest::ignoreMessage(QtWarningMsg, "QXcbClipboard::setMimeData: Cannot set X11 selection owner");
+    QVERIFY_THROWS_EXCEPTION(Failure, clipboard.setText(QStringLiteral("John 11:35 Jesus wept.\r\n")));
+
+    QCOMPARE(paste().output, QByteArray("another program's text"));
 }
 
 int main(int argc, char* argv[])

@@ -6,12 +6,16 @@
 #include <Settings.h>
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -36,6 +40,14 @@ struct Window {
     }
 };
 
+// The pointer Qt shows over `widget`: its own, or else the nearest one set on a parent in its window.
+Qt::CursorShape shownOver(const QWidget* widget)
+{
+    while (!widget->testAttribute(Qt::WA_SetCursor) && !widget->isWindow())
+        widget = widget->parentWidget();
+    return widget->testAttribute(Qt::WA_SetCursor) ? widget->cursor().shape() : Qt::ArrowCursor;
+}
+
 } // namespace
 
 class TestForm1 : public QObject {
@@ -48,8 +60,12 @@ private slots:
     void captionsAndFonts();
     void pointerFeedback_data();
     void pointerFeedback();
+    void pointerCoversTheWindowAlone_data();
+    void pointerCoversTheWindowAlone();
     void helpShowsOneUntitledBox();
     void enterInTheSearchBoxStartsNothing();
+    void keysClickTheFocusedButton_data();
+    void keysClickTheFocusedButton();
     void resultsBoxIsReadOnlyButKeepsItsExactText();
 };
 
@@ -195,12 +211,66 @@ void TestForm1::pointerFeedback()
         window.moveOver(target, name == "Form1" ? QPoint(2, 2) : QPoint(3, target->height() - 3));
     }
     QCOMPARE(window.form.mousePointer(), expected);
-    if (expected == 11)
-        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    if (expected == 0)
-        QVERIFY(!QGuiApplication::overrideCursor());
-    if (expected == 99)
-        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    // The setting shows over every control of the window; at 0 each shows its own pointer.
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QList<QWidget*> controls = window.form.findChildren<QWidget*>();
+    controls.prepend(&window.form);
+    for (QWidget* control : controls) {
+        if (control->window() != &window.form)
+            continue;
+        const bool textBox = control == window.control<QWidget>("Text2") ||
+                             control == window.control<QPlainTextEdit>("Text1")->viewport();
+        const Qt::CursorShape own = textBox ? Qt::IBeamCursor : Qt::ArrowCursor;
+        QCOMPARE(shownOver(control), expected == 11   ? Qt::WaitCursor
+                                     : expected == 99 ? Qt::BitmapCursor
+                                                      : own);
+    }
+}
+
+void TestForm1::pointerCoversTheWindowAlone_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::newRow("hourglass") << 11;
+    QTest::newRow("hand") << 99;
+    QTest::newRow("default") << 0;
+}
+
+// Through the window system: the pointer the window shows as the mouse goes over its controls, and the
+// one a dialog opened over it shows.
+void TestForm1::pointerCoversTheWindowAlone()
+{
+    QFETCH(int, value);
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    // A box the window opens is a child of it, and may be open when the setting changes.
+    QDialog dialog(&window.form);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    window.form.setMousePointer(99);
+    window.form.setMousePointer(value);
+
+    // Controls that have no mouse-move procedure, so that the setting stays as it is.
+    for (const char* name : {"Text2", "Text1", "cboBookTitle", "Option1"}) {
+        QWidget* control = window.control<QWidget>(name);
+        if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+            control = text->viewport();
+        QTest::mouseMove(control, control->rect().center());
+        const bool textBox = QLatin1String(name).startsWith(QLatin1String("Text"));
+        const Qt::CursorShape expected = value == 11   ? Qt::WaitCursor
+                                         : value == 99 ? Qt::BitmapCursor
+                                         : textBox     ? Qt::IBeamCursor
+                                                       : Qt::ArrowCursor;
+        QCOMPARE(window.form.windowHandle()->cursor().shape(), expected);
+    }
+    QTest::mouseMove(&dialog, dialog.rect().center());
+    QCOMPARE(dialog.windowHandle()->cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // Back to the default, the text box shows its I-beam again.
+    window.form.setMousePointer(0);
+    QTest::mouseMove(window.control<QWidget>("Text2"), QPoint(5, 5));
+    QCOMPARE(window.form.windowHandle()->cursor().shape(), Qt::IBeamCursor);
 }
 
 void TestForm1::helpShowsOneUntitledBox()
@@ -227,6 +297,57 @@ void TestForm1::enterInTheSearchBoxStartsNothing()
     QTest::keyClick(text2, Qt::Key_Enter);
     QVERIFY(window.fake.messages.shown.empty());
     QCOMPARE(window.form.resultsText(), QString());
+}
+
+void TestForm1::keysClickTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats"); // auto-repeated presses after the first one
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("Return on Help") << "PushButton12" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0
+                                    << 1;
+    QTest::newRow("keypad Enter on Help")
+        << "PushButton12" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 0 << 1;
+    QTest::newRow("Space on Help") << "PushButton12" << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0
+                                   << 1;
+    QTest::newRow("Return on Clear Search")
+        << "PushButton9" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 0 << 1;
+    QTest::newRow("held Return clicks once")
+        << "PushButton12" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 3 << 1;
+    QTest::newRow("Ctrl+Return is not a click")
+        << "PushButton12" << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << 0;
+}
+
+void TestForm1::keysClickTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(int, clicks);
+    Window window;
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window.form));
+    std::map<QString, std::unique_ptr<QSignalSpy>> spies;
+    for (PushButton* each : window.form.findChildren<PushButton*>())
+        spies[each->objectName()] = std::make_unique<QSignalSpy>(each, &QPushButton::clicked);
+    auto* focused = window.form.findChild<PushButton*>(button);
+    focused->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+
+    QTest::keyPress(focused, Qt::Key(key), modifiers);
+    for (int i = 0; i < repeats; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, key, modifiers, QString(), true);
+        QApplication::sendEvent(focused, &repeat);
+    }
+    QTest::keyRelease(focused, Qt::Key(key), modifiers);
+
+    for (const auto& [name, spy] : spies)
+        QCOMPARE(spy->count(), name == button ? clicks : 0);
+    if (button == QLatin1String("PushButton12"))
+        QCOMPARE(window.fake.messages.shown.size(), std::size_t(clicks));
 }
 
 void TestForm1::resultsBoxIsReadOnlyButKeepsItsExactText()

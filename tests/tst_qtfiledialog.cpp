@@ -2,12 +2,14 @@
 #include "platform/QtServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -69,6 +71,8 @@ private:
 class TestQtFileDialog : public QObject {
     Q_OBJECT
 private slots:
+    void keepsNoSettings_data();
+    void keepsNoSettings();
     void returnsTheTypedNameAsItIs_data();
     void returnsTheTypedNameAsItIs();
     void cancelGivesAnEmptyName();
@@ -129,5 +133,58 @@ void TestQtFileDialog::cancelGivesAnEmptyName()
     QCOMPARE(dialog.FileName, QString());
 }
 
-QTEST_MAIN(TestQtFileDialog)
+void TestQtFileDialog::keepsNoSettings_data()
+{
+    QTest::addColumn<bool>("earlierFile"); // a settings file left by another program of the same toolkit
+    QTest::newRow("no settings file") << false;
+    QTest::newRow("settings file from elsewhere") << true;
+}
+
+void TestQtFileDialog::keepsNoSettings()
+{
+    QFETCH(bool, earlierFile);
+    const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    QVERIFY(QDir(configFolder).removeRecursively());
+    QVERIFY(QDir().mkpath(configFolder));
+    QTemporaryDir earlier;
+    const QString settingsFile = configFolder + QStringLiteral("/QtProject.conf");
+    QByteArray settings;
+    if (earlierFile) {
+        const QByteArray url = QUrl::fromLocalFile(earlier.path()).toEncoded();
+        settings = "[FileDialog]\nhistory=" + url + "\nlastVisited=" + url + "\n";
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
+    }
+    QTemporaryDir dir;
+    QtFileDialog service;
+    CommonDialog dialog(service);
+    dialog.DialogTitle = QStringLiteral("Save");
+    dialog.Filter = QStringLiteral("Text Files (*.txt)|*.txt|");
+    SeenDialog seen;
+    answerDialogWith(dir.path(), QStringLiteral("results.txt"), seen);
+
+    dialog.ShowSave();
+
+    QCOMPARE(dialog.FileName, dir.filePath(QStringLiteral("results.txt")));
+    // Nothing written to the settings folder, and a file found there is left as it was.
+    QStringList made = QDir(configFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(made, earlierFile ? QStringList{QStringLiteral("QtProject.conf")} : QStringList());
+    if (earlierFile) {
+        QFile file(settingsFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), settings);
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    // Whatever Qt would keep in the user's settings goes to a home of the test's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    QApplication application(argc, argv);
+    TestQtFileDialog test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_qtfiledialog.moc"

@@ -97,6 +97,8 @@ private slots:
     void usableSkin();
     void unusableSkin_data();
     void unusableSkin();
+    void sizeLimit_data();
+    void sizeLimit();
     void optionsWord_data();
     void optionsWord();
     void skinReachesWindowsWithoutParent();
@@ -183,6 +185,10 @@ void TestSkin::unusableSkin_data()
                                     << "it is not a valid style sheet (it holds no style rules).";
     QTest::newRow("brace not closed") << QByteArray("QWidget {\n  color: red;\n")
                                       << "it is not a valid style sheet (line 1: '{' is not closed).";
+    QTest::newRow("sets a property")
+        << QByteArray("QLineEdit#Text2 { qproperty-maxLength: 3; }")
+        << "it is not a valid style sheet (line 1: \"qproperty-maxLength\" sets a property of the control; a "
+           "skin changes the look only).";
     QTest::newRow("not a style sheet")
         << QByteArray("[Skin]\nName=Parchment\n")
         << "it is not a valid style sheet (line 2: unexpected '=' in a selector).";
@@ -212,6 +218,39 @@ void TestSkin::unusableSkin()
     // Start-up went on with the connection and the book list.
     QCOMPARE(program.form.store().State(), 1);
     QCOMPARE(program.form.findChild<QComboBox*>("cboBookTitle")->count(), 3);
+}
+
+void TestSkin::sizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("1 MB") << 1024 * 1024 << true;
+    QTest::newRow("1 MB and a byte") << 1024 * 1024 + 1 << false;
+}
+
+void TestSkin::sizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, usable);
+    Program program;
+    QByteArray sheet = usableSheet + "/*";
+    sheet += QByteArray(size - sheet.size() - 2, 'x') + "*/";
+    QCOMPARE(sheet.size(), size);
+    program.writeSkin(sheet);
+
+    program.form.Form_Load();
+
+    if (usable) {
+        QVERIFY(program.fake.messages.shown.empty());
+        QCOMPARE(program.form.styleSheet().size(), size);
+    } else {
+        QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
+        const QString description =
+            "The skin file " + program.skinPath() + " cannot be used: it is larger than 1 MB.";
+        QVERIFY2(program.fake.messages.shown[0].prompt.startsWith(reportAt106(description)),
+                 qPrintable(program.fake.messages.shown[0].prompt.left(300)));
+        QVERIFY(program.form.styleSheet().isEmpty());
+    }
 }
 
 void TestSkin::optionsWord_data()

@@ -1,6 +1,7 @@
 #include "platform/SkinSheet.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QWidget>
 #include <QtTest>
 
@@ -16,6 +17,8 @@ private slots:
     void check_data();
     void check();
     void sampleSkinPasses();
+    void qtSetsTheRefusedProperties_data();
+    void qtSetsTheRefusedProperties();
 };
 
 void TestSkinSheet::check_data()
@@ -77,6 +80,19 @@ void TestSkinSheet::check_data()
                                   << "line 1: ':' expected after a property name, found '{'" << Qt_::Lenient;
     QTest::newRow("at-rule") << "@media screen { QLabel { color: red; } }"
                              << "line 1: at-rules such as \"@media\" are not supported" << Qt_::Lenient;
+    // Qt reads these and sets the controls' properties: a skin would change how the window behaves.
+    QTest::newRow("property set by a skin")
+        << "QLineEdit#Text2 { qproperty-maxLength: 3; }"
+        << "line 1: \"qproperty-maxLength\" sets a property of the control; a skin changes the look only"
+        << Qt_::Lenient;
+    QTest::newRow("property in capitals on a later line")
+        << "QPlainTextEdit {\n  color: black;\n  QPROPERTY-readOnly: false;\n}"
+        << "line 3: \"QPROPERTY-readOnly\" sets a property of the control; a skin changes the look only"
+        << Qt_::Lenient;
+    QTest::newRow("property name with an escape")
+        << "QLineEdit { q\\property-maxLength: 3 }"
+        << "line 1: \"qproperty-maxLength\" sets a property of the control; a skin changes the look only"
+        << Qt_::Lenient;
     QTest::newRow("control characters")
         << QString::fromLatin1("\x01\x02 { }") << "line 1: a selector expected, found '\x01'" << Qt_::Lenient;
 }
@@ -109,6 +125,25 @@ void TestSkinSheet::sampleSkinPasses()
     QWidget widget;
     widget.setStyleSheet(sheet);
     widget.ensurePolished();
+}
+
+// What the property rows above would do if a skin were let through: Qt sets the property.
+void TestSkinSheet::qtSetsTheRefusedProperties_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("plain") << "QLineEdit { qproperty-maxLength: 3; }";
+    QTest::newRow("capitals") << "QLineEdit { QPROPERTY-maxLength: 3; }";
+    QTest::newRow("escape") << "QLineEdit { q\\property-maxLength: 3 }";
+}
+
+void TestSkinSheet::qtSetsTheRefusedProperties()
+{
+    QFETCH(QString, sheet);
+    QVERIFY(SkinSheet::problemIn(sheet).has_value());
+    QLineEdit edit;
+    edit.setStyleSheet(sheet);
+    edit.ensurePolished();
+    QCOMPARE(edit.maxLength(), 3);
 }
 
 QTEST_MAIN(TestSkinSheet)

@@ -47,6 +47,7 @@ private slots:
     void missingDatabaseEndsTheProgram_data();
     void missingDatabaseEndsTheProgram();
     void goodStart();
+    void startsThroughLinksToTheData();
     void unopenableDatabaseIsReportedThenTheBookList();
     void handCursor_data();
     void handCursor();
@@ -81,6 +82,7 @@ void TestStartup::missingDatabaseEndsTheProgram_data()
     QTest::newRow("no file") << "none";
     QTest::newRow("a folder of that name") << "folder";
     QTest::newRow("a dangling link") << "link";
+    QTest::newRow("a link to a folder") << "folder link";
 }
 
 void TestStartup::missingDatabaseEndsTheProgram()
@@ -95,6 +97,10 @@ void TestStartup::missingDatabaseEndsTheProgram()
         QDir().mkpath(path);
     if (shape == "link")
         QFile::link(m_folder + QStringLiteral("/gone.mdb"), path);
+    if (shape == "folder link") {
+        QDir().mkpath(m_folder + QStringLiteral("/a-folder"));
+        QFile::link(m_folder + QStringLiteral("/a-folder"), path);
+    }
     QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
 
     Program program(m_folder);
@@ -132,7 +138,23 @@ void TestStartup::goodStart()
     QCOMPARE(program.form.mousePointer(), 0);
     QCOMPARE(entries(program.books()), QStringList({"Genesis", "Exodus", "John"}));
     QCOMPARE(program.books()->currentIndex(), 0);
-    QCOMPARE(program.fake.random.seeds.size(), std::size_t(1));
+    QCOMPARE(program.fake.random.seeds.size(), std::size_t(Settings::homePageVisit ? 1 : 0));
+}
+
+void TestStartup::startsThroughLinksToTheData()
+{
+    // As installed: the data lives in another folder, with links to it in the program's folder.
+    const QString data = m_dir.path() + QStringLiteral("/data") + QString::number(m_case);
+    QDir().mkpath(data);
+    FixtureDatabase::writeSample(data + QStringLiteral("/bible.mdb"));
+    QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), data + QStringLiteral("/HAND-M.CUR"));
+    QVERIFY(QFile::link(data + QStringLiteral("/bible.mdb"), m_folder + QStringLiteral("/bible.mdb")));
+    QVERIFY(QFile::link(data + QStringLiteral("/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR")));
+    Program program(m_folder);
+    program.form.Form_Load();
+    QVERIFY(program.fake.messages.shown.empty());
+    QCOMPARE(entries(program.books()), QStringList({"Genesis", "Exodus", "John"}));
+    QVERIFY(program.form.pointer().hasCustomImage());
 }
 
 void TestStartup::unopenableDatabaseIsReportedThenTheBookList()
@@ -203,6 +225,12 @@ void TestStartup::visitHomePage()
     Program program(m_folder);
     program.fake.random.nextDraw = draw;
     program.form.Form_Load();
+    if constexpr (!Settings::homePageVisit) {
+        // Built with LUMENQUILL_HOME_PAGE_VISIT=OFF (the sanitizer build in CI): no draw, no visit.
+        QCOMPARE(program.fake.browser.opened, QStringList());
+        QCOMPARE(program.fake.random.seeds.size(), std::size_t(0));
+        return;
+    }
     QCOMPARE(program.fake.browser.opened,
              visits ? QStringList({QString::fromUtf8(Settings::homePageAddress)}) : QStringList());
     QCOMPARE(program.fake.random.seeds.size(), std::size_t(1));
@@ -216,7 +244,8 @@ void TestStartup::browserThatCannotStartIsReportedAt120()
     program.fake.random.nextDraw = 0.065;
     program.fake.browser.refuse = true;
     program.form.Form_Load();
-    QCOMPARE(reportedLines(program.fake.messages), QStringList({"120"}));
+    QCOMPARE(reportedLines(program.fake.messages),
+             Settings::homePageVisit ? QStringList({"120"}) : QStringList());
     QCOMPARE(program.books()->count(), 3);
 }
 

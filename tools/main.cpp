@@ -2,9 +2,11 @@
 #include "ExitCode.h"
 #include "Importer.h"
 #include "InterruptGuard.h"
+#include "ProgramFolder.h"
 #include "ProgressBar.h"
 #include "SwordLibrary.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -65,6 +67,16 @@ int main(int argc, char** argv)
         return listModules(options);
     case ImportOptions::Action::Import:
         break;
+    }
+    if (!options.programFolder.empty()) {
+        std::error_code error;
+        ProgramFolder folder(options, std::filesystem::read_symlink("/proc/self/exe", error).parent_path(),
+                             ProgramFolder::applicationsFolderFor(getenv("XDG_DATA_HOME"), getenv("HOME")),
+                             std::cout, std::cerr);
+        ExitCode code = folder.prepare();
+        if (code == ExitCode::Ok)
+            code = folder.finish(static_cast<ExitCode>(importModule(folder.importOptions())));
+        return toInt(code);
     }
     return importModule(options);
 }

@@ -2,9 +2,13 @@
 # Checks what users get: the installed tree, the Debian package, and the installed program started
 # on an X server of its own.
 #
-#   check-packaging.sh install BUILD_DIR SOURCE_DIR   cmake --install into a temporary prefix: layout, icons, validators
-#   check-packaging.sh deb     BUILD_DIR SOURCE_DIR   cpack -G DEB, dpkg-deb -x: layout, Depends, bible.mdb inside
-#   check-packaging.sh launch  BUILD_DIR SOURCE_DIR   start <prefix>/bin/lumenquill under Xvfb, find the main window
+#   check-packaging.sh install BUILD_DIR SOURCE_DIR   cmake --install into a temporary prefix: layout, icons, validators,
+#                                                     licence and copyright, manual pages, changelog
+#   check-packaging.sh deb     BUILD_DIR SOURCE_DIR   cpack -G DEB, dpkg-deb -x: layout, Depends, bible.mdb inside,
+#                                                     stripped and hardened executables
+#   check-packaging.sh lintian BUILD_DIR SOURCE_DIR   cpack -G DEB, then lintian: only the tags packaging/README.md justifies
+#   check-packaging.sh launch  BUILD_DIR SOURCE_DIR   start <prefix>/bin/lumenquill under Xvfb, find the main window;
+#                                                     data reached through links; a program folder of the user's own
 #
 # Exit 0 when every check passes, 1 on the first failure, 77 (skipped) when a tool is missing.
 # Everything is made in one temporary folder, removed on exit with every process the script started.
@@ -15,6 +19,17 @@ build_dir=$(cd "$2" && pwd)
 source_dir=$(cd "$3" && pwd)
 app_id=com.example.Lumenquill
 title="Lumenquill Software"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+cache_value() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+# A build as a distribution ships it: hardened, optimised (fortified functions need the optimiser),
+# without sanitizers. Other builds are packaged and checked for what they do have.
+hardened=false
+case "$(cache_value LUMENQUILL_HARDENING)" in ON | on | TRUE | true | 1) hardened=true ;; esac
+release_build=false
+case "$(cache_value CMAKE_BUILD_TYPE)" in Release | RelWithDebInfo | MinSizeRel) release_build=true ;; esac
+case "$(cache_value LUMENQUILL_SANITIZE)" in ON | on | TRUE | true | 1) release_build=false ;; esac
+with_importer=false
+[ -x "$build_dir/bin/lumenquill-import" ] && with_importer=true
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumenquill-packaging.XXXXXX")
 started_pids=()
@@ -49,7 +64,7 @@ install_into() {
         { cat "$work/install.log"; fail "cmake --install into $1 failed"; }
     if [ ! -e "$1/lib/lumenquill/bible.mdb" ]; then
         echo "note: the build has no bible.mdb (importer not built); installing a fixture one"
-        make_fixture_database "$1/lib/lumenquill/bible.mdb"
+        make_fixture_database "$1/share/lumenquill/bible.mdb"
     fi
 }
 
@@ -60,19 +75,53 @@ png_size() { # width x height from the IHDR chunk
     echo "${w}x${h}"
 }
 
-# The layout below <root>: the program folder, the relative link on the path, the desktop files.
+# <link> is a symbolic link, written relative, that reaches <target>.
+check_relative_link() {
+    local link=$1 target=$2 written
+    [ -L "$link" ] || fail "$link is not a symbolic link"
+    written=$(readlink "$link")
+    case "$written" in /*) fail "$link points to the absolute path $written" ;; esac
+    [ -e "$link" ] && [ "$(readlink -f "$link")" = "$(readlink -f "$target")" ] ||
+        fail "$link -> $written does not reach $target"
+}
+
+# A manual page or changelog compressed as Debian wants it: gzip -9, no name, no time stamp.
+check_gzip() {
+    local file=$1 header
+    [ -f "$file" ] || fail "no $file"
+    gzip -t "$file" || fail "$file is not a gzip file"
+    header=$(od -An -tu1 -N10 "$file" | tr -s ' ')
+    # bytes: 31 139 8 flags mtime(4) xfl os; no FNAME flag (8), mtime 0, xfl 2 (best compression)
+    read -r -a bytes <<<"$header"
+    [ $((bytes[3] & 8)) -eq 0 ] || fail "$file keeps the file name in its header"
+    [ "${bytes[4]}${bytes[5]}${bytes[6]}${bytes[7]}" = 0000 ] || fail "$file keeps a time stamp in its header"
+    [ "${bytes[8]}" = 2 ] || fail "$file is not compressed with gzip -9"
+}
+
+# The layout below <root>: the program folder, the data and its links, the links on the path,
+# the desktop files, the manual pages, the copyright and changelog files.
 check_layout() {
     local root=$1
-    local folder="$root/lib/lumenquill"
-    [ -f "$folder/lumenquill" ] && [ -x "$folder/lumenquill" ] || fail "no executable $folder/lumenquill"
-    [ -f "$folder/bible.mdb" ] || fail "no $folder/bible.mdb"
-    cmp -s "$folder/HAND-M.CUR" "$source_dir/resources/HAND-M.CUR" || fail "$folder/HAND-M.CUR differs from resources/HAND-M.CUR"
-    [ -L "$root/bin/lumenquill" ] || fail "$root/bin/lumenquill is not a symlink"
-    local target
-    target=$(readlink "$root/bin/lumenquill")
-    case "$target" in /*) fail "bin/lumenquill points to the absolute path $target" ;; esac
-    [ "$(readlink -f "$root/bin/lumenquill")" = "$(readlink -f "$folder/lumenquill")" ] ||
-        fail "bin/lumenquill -> $target does not reach lib/lumenquill/lumenquill"
+    local folder="$root/lib/lumenquill" data="$root/share/lumenquill"
+    [ -f "$folder/lumenquill" ] && [ -x "$folder/lumenquill" ] && [ ! -L "$folder/lumenquill" ] ||
+        fail "no executable $folder/lumenquill"
+    [ -f "$data/bible.mdb" ] && [ ! -L "$data/bible.mdb" ] || fail "no $data/bible.mdb"
+    cmp -s "$data/HAND-M.CUR" "$source_dir/resources/HAND-M.CUR" || fail "$data/HAND-M.CUR differs from resources/HAND-M.CUR"
+    check_relative_link "$folder/bible.mdb" "$data/bible.mdb"
+    check_relative_link "$folder/HAND-M.CUR" "$data/HAND-M.CUR"
+    check_relative_link "$root/bin/lumenquill" "$folder/lumenquill"
+    if $with_importer; then
+        [ -f "$folder/lumenquill-import" ] && [ -x "$folder/lumenquill-import" ] || fail "no executable $folder/lumenquill-import"
+        check_relative_link "$root/bin/lumenquill-import" "$folder/lumenquill-import"
+        check_gzip "$root/share/man/man1/lumenquill-import.1.gz"
+        zcat "$root/share/man/man1/lumenquill-import.1.gz" | grep -Eq 'program(\\)?-folder' ||
+            fail "lumenquill-import(1) does not describe --program-folder (not made from --help?)"
+        zcat "$root/share/man/man1/lumenquill-import.1.gz" | grep -q '??' &&
+            fail "lumenquill-import(1) has question marks for the help's non-ASCII characters"
+    fi
+    check_gzip "$root/share/man/man1/lumenquill.1.gz"
+    check_gzip "$root/share/doc/lumenquill/changelog.gz"
+    [ -f "$root/share/doc/lumenquill/copyright" ] || fail "no copyright file"
 
     [ -f "$root/share/applications/$app_id.desktop" ] || fail "no desktop entry"
     [ -f "$root/share/metainfo/$app_id.metainfo.xml" ] || fail "no AppStream metadata"
@@ -88,6 +137,58 @@ check_layout() {
     grep -qx "Exec=lumenquill" "$root/share/applications/$app_id.desktop" || fail "the desktop entry starts another command"
 }
 
+# The licence: GPL-2 at the root of the sources, GPL-2.0-or-later in the metadata, and a
+# machine-readable copyright file whose paragraph on bible.mdb carries the fields of the SWORD
+# module's .conf that it names.
+check_licence() {
+    local root=$1
+    local copyright="$root/share/doc/lumenquill/copyright"
+    if [ -f /usr/share/common-licenses/GPL-2 ]; then
+        cmp -s "$source_dir/LICENSE" /usr/share/common-licenses/GPL-2 || fail "LICENSE is not the GPL-2 text"
+    fi
+    grep -q '<project_license>GPL-2.0-or-later</project_license>' "$root/share/metainfo/$app_id.metainfo.xml" ||
+        fail "the metadata lacks project_license GPL-2.0-or-later"
+    grep -q '<metadata_license>CC0-1.0</metadata_license>' "$root/share/metainfo/$app_id.metainfo.xml" ||
+        fail "the metadata lacks its metadata_license"
+    head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        fail "the copyright file is not in the machine-readable format"
+    grep -q '^License: GPL-2+$' "$copyright" || fail "the copyright file does not give the program's licence"
+    $with_importer || return 0
+
+    local paragraph conf
+    paragraph=$(sed -n '/^Files: usr\/share\/lumenquill\/bible.mdb$/,/^$/p' "$copyright")
+    [ -n "$paragraph" ] || fail "the copyright file has no paragraph on bible.mdb"
+    conf=$(echo "$paragraph" | tr '\n' ' ' | tr -s ' ' | sed -n 's/.*read from its \(\/[^ ]*\.conf\)\..*/\1/p')
+    [ -f "$conf" ] || fail "the copyright file names no readable SWORD .conf ($conf)"
+    # License: the module's DistributionLicense as a short name ("Public Domain" -> public-domain);
+    # Copyright: its Copyright field as it stands.
+    local licence short copyright
+    licence=$(sed -n 's/^DistributionLicense *= *//p' "$conf" | head -1)
+    [ -n "$licence" ] || fail "$conf has no DistributionLicense"
+    short=$(echo "$licence" | tr 'A-Z' 'a-z' | sed 's/[^a-z0-9.+][^a-z0-9.+]*/-/g; s/^-//; s/-$//')
+    echo "$paragraph" | grep -qxF "License: $short" ||
+        fail "the paragraph on bible.mdb does not give the module's licence \"$licence\" as License: $short"
+    echo "$paragraph" | grep -qF "The licence as the module states it: $licence" ||
+        fail "the paragraph on bible.mdb does not quote the module's DistributionLicense"
+    copyright=$(sed -n 's/^Copyright *= *//p' "$conf" | head -1)
+    if [ -n "$copyright" ]; then
+        echo "$paragraph" | grep -qxF "Copyright: $copyright" ||
+            fail "the paragraph on bible.mdb does not give the module's Copyright \"$copyright\""
+    else
+        echo "$paragraph" | grep -q '^Copyright: .' || fail "the paragraph on bible.mdb has no Copyright"
+    fi
+}
+
+# The changelog is a Debian changelog of this version.
+check_changelog() {
+    local root=$1
+    need dpkg-parsechangelog "Debian package dpkg-dev"
+    zcat "$root/share/doc/lumenquill/changelog.gz" >"$work/changelog"
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = lumenquill ] || fail "the changelog is not lumenquill's"
+    [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
+        fail "the changelog's last entry is not version $version"
+}
+
 check_validators() {
     local root=$1
     need desktop-file-validate "Debian package desktop-file-utils"
@@ -101,33 +202,98 @@ check_validators() {
 check_install() {
     install_into "$work/prefix"
     check_layout "$work/prefix"
+    check_licence "$work/prefix"
+    check_changelog "$work/prefix"
     check_validators "$work/prefix"
 }
 
-check_deb() {
+# Every library <program> links comes from a package named in <names> (" a b c ").
+check_linked_packages() {
+    local program=$1 names=$2 library path owner
+    for library in $(readelf -d "$program" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p'); do
+        path=$(ldd "$program" | awk -v l="$library" '$1 == l && $2 == "=>" {print $3} $2 != "=>" && $1 ~ ("/" l "$") {print $1}')
+        [ -n "$path" ] || fail "ldd cannot find $library"
+        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1)
+        [ -n "$owner" ] || owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)
+        [ -n "$owner" ] || fail "no Debian package holds $path"
+        case "$names" in *" $owner "*) ;; *) fail "$(basename "$program"): $library comes from $owner, which Depends lacks" ;; esac
+    done
+}
+
+# An executable as Debian ships it: stripped, without the .comment section, position independent,
+# read-only relocations bound at start, fortified libc functions.
+check_hardened() {
+    local program=$1 name
+    name=$(basename "$program")
+    readelf -S -W "$program" >"$work/sections" || fail "readelf cannot read $program"
+    grep -q ' \.symtab ' "$work/sections" && fail "$name is not stripped (it has a .symtab)"
+    grep -q ' \.debug_' "$work/sections" && fail "$name keeps debugging sections"
+    grep -q ' \.comment ' "$work/sections" && fail "$name keeps a .comment section"
+    readelf -h "$program" | grep -q 'Type: *DYN' || fail "$name is not position independent"
+    readelf -l -W "$program" | grep -q 'GNU_RELRO' || fail "$name is linked without -z relro"
+    readelf -d -W "$program" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$name is linked without -z now"
+    readelf -d -W "$program" | grep -Eq 'FLAGS_1.* PIE' || fail "$name is not a PIE executable"
+    if $release_build; then
+        readelf --dyn-syms -W "$program" | grep -q '__[a-z_]*_chk' || fail "$name uses no fortified libc function"
+    fi
+}
+
+# lintian -I -E --pedantic on <deb>: every tag it reports must be listed, with its reason, in the
+# table of packaging/README.md ("| `W: tag-name` | why |").
+check_lintian() {
+    need lintian "Debian package lintian"
+    $hardened && $release_build ||
+        skip "lintian checks the package of a hardened release build, not of this $(cache_value CMAKE_BUILD_TYPE) build"
+    build_deb "$work/packages"
+    $fixture_package && skip "the build has no imported bible.mdb; a package of a fixture one is not checked with lintian"
+    lintian -I -E --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
+    grep -E '^[EWIPXO]: ' "$work/lintian.log" || true
+    local justified tag unjustified=()
+    justified=$(sed -n 's/^| `\([EWIPX]: [a-z0-9][a-z0-9+.-]*\)` |.*/\1/p' "$source_dir/packaging/README.md")
+    while read -r tag; do
+        [ -n "$tag" ] || continue
+        grep -qxF "$tag" <<<"$justified" || unjustified+=("$tag")
+    done < <(sed -n 's/^\([EWIPX]\): [^:]*: \([a-z0-9][a-z0-9+.-]*\).*/\1: \2/p' "$work/lintian.log" | sort -u)
+    if grep -q '^E: ' "$work/lintian.err"; then
+        cat "$work/lintian.err"
+        fail "lintian could not check the package"
+    fi
+    [ ${#unjustified[@]} -eq 0 ] || fail "lintian tags not justified in packaging/README.md: ${unjustified[*]}"
+    echo "lintian: every tag is justified in packaging/README.md"
+}
+
+# Builds the package into <folder> with cpack; sets deb. Without an imported bible.mdb, checks that
+# packaging is refused and packages a fixture database instead (fixture_package=true).
+build_deb() {
     need cpack "CMake's packager"
     need dpkg-deb "Debian package dpkg"
-    local out="$work/packages"
+    local out=$1
     local extra=()
+    fixture_package=false
     if [ ! -f "$build_dir/bin/bible.mdb" ]; then
         # Without the imported KJV the package must be refused, not built without its text.
         if cpack -G DEB -B "$work/refused" --config "$build_dir/CPackConfig.cmake" >"$work/refused.log" 2>&1; then
             fail "cpack built a package without bible.mdb"
         fi
-        grep -q "would lack lib/lumenquill/bible.mdb" "$work/refused.log" ||
+        grep -q "would lack share/lumenquill/bible.mdb" "$work/refused.log" ||
             { cat "$work/refused.log"; fail "cpack failed without saying that bible.mdb is missing"; }
         ls "$work/refused"/*.deb >/dev/null 2>&1 && fail "a refused package left a .deb behind"
         echo "note: the build has no bible.mdb (importer not built); packaging a fixture one"
         mkdir -p "$work/fixture"
         make_fixture_database "$work/fixture/bible.mdb"
-        extra=(-D "CPACK_INSTALLED_DIRECTORIES=$work/fixture;/usr/lib/lumenquill")
+        extra=(-D "CPACK_INSTALLED_DIRECTORIES=$work/fixture;/usr/share/lumenquill")
+        fixture_package=true
     fi
     cpack -G DEB -B "$out" --config "$build_dir/CPackConfig.cmake" "${extra[@]}" >"$work/cpack.log" 2>&1 ||
         { cat "$work/cpack.log"; fail "cpack -G DEB failed"; }
     local debs=("$out"/*.deb)
     [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
-    local deb=${debs[0]}
+    deb=${debs[0]}
     echo "package: $(basename "$deb")"
+}
+
+check_deb() {
+    build_deb "$work/packages"
 
     dpkg-deb -x "$deb" "$work/unpacked" || fail "dpkg-deb -x failed"
     check_layout "$work/unpacked/usr"
@@ -139,26 +305,30 @@ check_deb() {
     echo "Depends: $depends"
     local names
     names=" $(echo "$depends" | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | tr '\n' ' ') "
-    local package
-    for package in libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 fonts-liberation2 fonts-dejavu-core; do
+    local package required=(libqt6widgets6 libqt6gui6 libqt6core6 libsqlite3-0 fonts-liberation2 fonts-dejavu-core)
+    $with_importer && required+=(libsword1.9.0)
+    for package in "${required[@]}"; do
         case "$names" in *" $package "*) ;; *) fail "Depends lacks $package" ;; esac
     done
-    # Every library the executable links comes from a package it depends on.
-    if command -v dpkg >/dev/null && command -v ldd >/dev/null; then
-        local program="$work/unpacked/usr/lib/lumenquill/lumenquill" library path owner
-        for library in $(readelf -d "$program" | sed -n 's/.*NEEDED.*\[\(.*\)\]/\1/p'); do
-            path=$(ldd "$program" | awk -v l="$library" '$1 == l && $2 == "=>" {print $3} $2 != "=>" && $1 ~ ("/" l "$") {print $1}')
-            [ -n "$path" ] || fail "ldd cannot find $library"
-            owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -1 | cut -d: -f1)
-            [ -n "$owner" ] || owner=$(dpkg -S "$path" 2>/dev/null | head -1 | cut -d: -f1)
-            [ -n "$owner" ] || fail "no Debian package holds $path"
-            case "$names" in *" $owner "*) ;; *) fail "$library comes from $owner, which Depends lacks" ;; esac
-        done
-    fi
-    if [ -z "${extra[*]}" ]; then
+    local programs=("$work/unpacked/usr/lib/lumenquill/lumenquill")
+    $with_importer && programs+=("$work/unpacked/usr/lib/lumenquill/lumenquill-import")
+    local program
+    for program in "${programs[@]}"; do
+        if command -v dpkg >/dev/null && command -v ldd >/dev/null; then
+            check_linked_packages "$program" "$names"
+        fi
+            if $hardened; then
+            check_hardened "$program"
+        fi
+    done
+    $hardened || echo "note: a build with LUMENQUILL_HARDENING=OFF; the hardening flags are not checked"
+    check_licence "$work/unpacked/usr"
+    check_changelog "$work/unpacked/usr"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+    if ! $fixture_package; then
         need sqlite3 "Debian package sqlite3"
         local verses
-        verses=$(sqlite3 "$work/unpacked/usr/lib/lumenquill/bible.mdb" "SELECT COUNT(*) FROM BibleTable") ||
+        verses=$(sqlite3 "$work/unpacked/usr/share/lumenquill/bible.mdb" "SELECT COUNT(*) FROM BibleTable") ||
             fail "the packaged bible.mdb cannot be read"
         [ "$verses" = 31102 ] || fail "the packaged bible.mdb holds $verses verses, not the KJV's 31102"
     fi
@@ -183,6 +353,7 @@ start_xvfb() {
 
 # Starts <prefix>/bin/lumenquill through its link, in a sealed environment: its own home and
 # runtime folders, and an xdg-open that only records the address (the occasional home-page visit).
+program_command=() # when set, what launch_program starts instead of <prefix>/bin/lumenquill
 launch_program() {
     local prefix=$1
     mkdir -p "$work/home" "$work/runtime" "$work/stubs"
@@ -194,7 +365,7 @@ launch_program() {
         HOME="$work/home" XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="$work/home/.config" \
         XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share" \
         PATH="$work/stubs:$PATH" QT_QPA_PLATFORM=xcb \
-        "$prefix/bin/lumenquill" >"$work/program.log" 2>&1 </dev/null &
+        "${program_command[@]:-$prefix/bin/lumenquill}" >"$work/program.log" 2>&1 </dev/null &
     program_pid=$!
     started_pids+=("$program_pid")
 }
@@ -247,18 +418,98 @@ check_launch() {
     echo "the installed program found its bible.mdb and showed its main window"
 
     # The same check tells the "not found" box apart from the main window.
-    mv "$work/prefix/lib/lumenquill/bible.mdb" "$work/bible.mdb.away"
+    local link="$work/prefix/lib/lumenquill/bible.mdb"
+    mv "$link" "$work/bible.mdb.away"
     launch_program "$work/prefix"
+    expect_not_found_box "without bible.mdb"
+
+    # A link to a folder named like the data is not the data.
+    mkdir "$work/a-folder"
+    ln -s "$work/a-folder" "$link"
+    launch_program "$work/prefix"
+    expect_not_found_box "with bible.mdb a link to a folder"
+    rm "$link"
+    mv "$work/bible.mdb.away" "$link"
+
+    check_program_folder "$work/prefix"
+}
+
+expect_not_found_box() {
     wait_for_window
     [ "$window_type" = DIALOG ] && [ "$window_name" = "$title" ] ||
-        fail "without bible.mdb the program did not show its not-found box (saw $window_type \"$window_name\")"
+        fail "$1 the program did not show its not-found box (saw $window_type \"$window_name\")"
     end_program
-    echo "without bible.mdb the installed program showed its not-found box"
+    echo "$1 the installed program showed its not-found box"
+}
+
+# A SWORD library of one small Bible module, "Fixture", made with osis2mod in <folder>.
+make_sword_fixture() {
+    local folder=$1
+    need osis2mod "Debian package libsword-utils"
+    mkdir -p "$folder/mods.d" "$folder/modules/texts/rawtext/fixture"
+    cat >"$work/fixture.osis.xml" <<'OSIS'
+<?xml version="1.0" encoding="UTF-8"?>
+<osis xmlns="http://www.bibletechnologies.net/2003/OSIS/namespace">
+<osisText osisIDWork="Fixture" osisRefWork="Bible" xml:lang="en">
+<header><work osisWork="Fixture"/></header>
+<div type="book" osisID="Gen"><chapter osisID="Gen.1">
+<verse osisID="Gen.1.1">In the beginning God created the heaven and the earth.</verse>
+</chapter></div>
+<div type="book" osisID="Exod"><chapter osisID="Exod.1">
+<verse osisID="Exod.1.1">Now these are the names of the children of Israel.</verse>
+</chapter></div>
+</osisText>
+</osis>
+OSIS
+    osis2mod "$folder/modules/texts/rawtext/fixture/" "$work/fixture.osis.xml" >"$work/osis2mod.log" 2>&1 ||
+        { cat "$work/osis2mod.log"; fail "osis2mod could not make the fixture module"; }
+    printf '%s\n' '[Fixture]' 'DataPath=./modules/texts/rawtext/fixture/' 'ModDrv=RawText' 'SourceType=OSIS' \
+        'Encoding=UTF-8' 'Lang=en' 'Description=Fixture Bible' 'Versification=KJV' >"$folder/mods.d/fixture.conf"
+}
+
+# The installed importer makes a program folder of the user's own, in a home of the test's own, with
+# a menu entry named after the text; the program started from that entry reads its own folder's
+# bible.mdb even with the installed one gone.
+check_program_folder() {
+    local prefix=$1
+    if ! $with_importer; then
+        echo "note: the build has no importer; the program folder of the user's own is not checked"
+        return
+    fi
+    need desktop-file-validate "Debian package desktop-file-utils"
+    make_sword_fixture "$work/sword"
+    local folder="$work/home/Bibles/Fixture"
+    local entry="$work/home/.local/share/applications/$app_id.Fixture.desktop"
+    env -u XDG_DATA_HOME HOME="$work/home" "$prefix/bin/lumenquill-import" --sword-path "$work/sword" \
+        --program-folder "$folder" Fixture >"$work/import.log" 2>&1 ||
+        { cat "$work/import.log"; fail "lumenquill-import --program-folder failed"; }
+    cat "$work/import.log"
+    [ -f "$folder/lumenquill" ] && [ ! -L "$folder/lumenquill" ] && [ -x "$folder/lumenquill" ] ||
+        fail "the program folder holds no copy of the program"
+    cmp -s "$folder/lumenquill" "$prefix/lib/lumenquill/lumenquill" || fail "the program folder's program is not the installed one"
+    cmp -s "$folder/HAND-M.CUR" "$prefix/share/lumenquill/HAND-M.CUR" || fail "the program folder has no HAND-M.CUR"
+    [ -f "$folder/bible.mdb" ] || fail "the program folder has no bible.mdb"
+    [ -f "$entry" ] || fail "no menu entry $entry"
+    desktop-file-validate "$entry" || fail "desktop-file-validate refused $entry"
+    grep -qx "Name=$title — Fixture Bible" "$entry" || fail "the menu entry is not named after the text: $(grep '^Name=' "$entry")"
+    grep -qx "Exec=\"$folder/lumenquill\"" "$entry" || fail "the menu entry starts another program: $(grep '^Exec=' "$entry")"
+
+    mv "$prefix/lib/lumenquill/bible.mdb" "$work/bible.mdb.away"
+    program_command=("$folder/lumenquill")
+    launch_program "$prefix"
+    program_command=()
+    wait_for_window
+    [ "$window_type" = NORMAL ] ||
+        fail "the program folder's program showed the box \"$window_name\", not its main window"
+    end_program
+    mv "$work/bible.mdb.away" "$prefix/lib/lumenquill/bible.mdb"
+    echo "the program folder's own program found its own bible.mdb and showed its main window"
 }
 
 case "$mode" in
     install) check_install ;;
     deb) check_deb ;;
+    lintian) check_lintian ;;
     launch) check_launch ;;
     *) fail "unknown mode $mode" ;;
 esac

@@ -33,7 +33,7 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             target = arguments[++i];
             return true;
         };
-        const bool takesValue = arg == "--sword-path" || arg == "--locale";
+        const bool takesValue = arg == "--sword-path" || arg == "--locale" || arg == "--program-folder";
         if (hasInlineValue && !takesValue) {
             m_error = "option " + arg + " takes no value";
             return;
@@ -64,6 +64,13 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         } else if (arg == "--locale") {
             if (!takeValue(m_options.locale))
                 return;
+        } else if (arg == "--program-folder") {
+            if (!takeValue(m_options.programFolder))
+                return;
+            if (m_options.programFolder.empty()) {
+                m_error = "the program folder name is empty";
+                return;
+            }
         } else {
             m_error = "unknown option " + arg;
             return;
@@ -84,6 +91,10 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         return;
     }
     m_options.moduleName = positional[0];
+    if (positional.size() == 2 && !m_options.programFolder.empty()) {
+        m_error = "--program-folder writes its own bible.mdb: give no OUTPUT";
+        return;
+    }
     if (positional.size() == 2)
         m_options.outputPath = positional[1];
     if (m_options.outputPath.empty())
@@ -93,16 +104,25 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
 std::string CommandLine::helpText()
 {
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
-       lumenquill-import --list [--sword-path DIR]
+  or:  lumenquill-import [OPTIONS] --program-folder DIR MODULE
+  or:  lumenquill-import --list [--sword-path DIR]
 
 Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
 OUTPUT is the file to write (default: bible.mdb in the current folder); if it
 is a folder, OUTPUT/bible.mdb is written. Lumenquill reads the bible.mdb that
 lies beside its executable.
 
+With --program-folder, DIR becomes a program folder of your own for MODULE:
+a copy of the program, the new bible.mdb and HAND-M.CUR, plus a menu entry
+"Lumenquill Software — <the module's description>" in your applications
+folder ($XDG_DATA_HOME/applications or ~/.local/share/applications). Remove
+DIR and that entry to remove it.
+
 Options:
   -l, --list            list the installed Bible text modules and exit
   -f, --force           replace OUTPUT if it exists
+      --program-folder DIR
+                        make DIR a program folder for MODULE (see above)
       --sword-path DIR  read modules from DIR (holding mods.d/ and modules/)
                         instead of the installed SWORD library
       --locale NAME     book titles in the SWORD locale NAME (e.g. es, de, fr);
@@ -121,7 +141,8 @@ Exit codes:
   3    unknown module
   4    the module is not a Bible text
   5    the output folder is missing or not writable
-  6    the output file exists (use --force to replace it)
+  6    the output file (or the program folder's program or menu entry)
+       exists (use --force to replace it)
   130  interrupted (SIGINT or SIGTERM); nothing is left behind
 )";
 }

@@ -11,6 +11,7 @@ struct ImportOptions {
     std::string outputPath = "bible.mdb"; // a folder means <folder>/bible.mdb
     std::string swordPath;                // empty: the installed SWORD library
     std::string locale;                   // empty: libsword's default (English) book titles
+    std::string programFolder;            // non-empty: make a program folder of the user's own here
     bool force = false;
     bool keepQuotes = false;
     bool keepPilcrow = false;
