@@ -67,9 +67,10 @@ void TestScriptureStore::init()
 void TestScriptureStore::connectionTextIsExact()
 {
 #ifdef Q_OS_WIN
-    QCOMPARE(ConnectionText::forFolder(QStringLiteral("C:\\lq")),
-             QStringLiteral(
-                 "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\lq\\bible.mdb;JET OLEDB:Database Password="));
+    QCOMPARE(
+        ConnectionText::forFolder(QStringLiteral("C:\\lq")),
+        QStringLiteral(
+            "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\lq\\bible.mdb;JET OLEDB:Database Password="));
     QCOMPARE(ConnectionText::parse(ConnectionText::forFolder(QStringLiteral("C:\\lq"))).dataSource,
              QStringLiteral("C:\\lq\\bible.mdb"));
 #else

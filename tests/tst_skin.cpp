@@ -75,7 +75,8 @@ public:
 
     QTemporaryDir dir;
     FakePlatform fake;
-    ApplicationObject application{QDir::toNativeSeparators(dir.path()), QStringLiteral("Lumenquill Software")};
+    ApplicationObject application{QDir::toNativeSeparators(dir.path()),
+                                  QStringLiteral("Lumenquill Software")};
     Form1 form{fake.platform, application};
     SkinFramework* skin = nullptr;
     RecordingSkinObserver observer;

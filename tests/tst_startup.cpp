@@ -72,7 +72,8 @@ private:
 void TestStartup::init()
 {
     // The folder as the program is given it: native separators ("C:\...\program1" on Windows).
-    m_folder = QDir::toNativeSeparators(m_dir.path() + QStringLiteral("/program") + QString::number(++m_case));
+    m_folder =
+        QDir::toNativeSeparators(m_dir.path() + QStringLiteral("/program") + QString::number(++m_case));
     QDir().mkpath(m_folder);
 }
 

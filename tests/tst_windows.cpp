@@ -125,8 +125,10 @@ void TestWindows::startsSearchesAndSavesInFolder_data()
 {
     QTest::addColumn<QString>("folderName");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("letters of the ANSI code page") << "Bíblia" << "Résultats.txt";
-    QTest::newRow("letters beyond it") << "Библия Σ" << "Итоги.txt";
+    QTest::newRow("letters of the ANSI code page") << "Bíblia"
+                                                   << "Résultats.txt";
+    QTest::newRow("letters beyond it") << "Библия Σ"
+                                       << "Итоги.txt";
     QTest::newRow("beyond the BMP") << QString::fromUtf8("Bible \xF0\x9F\x93\x96") << "x.txt";
 }
 
@@ -148,8 +150,9 @@ void TestWindows::startsSearchesAndSavesInFolder()
 
     program.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("beginning"));
     program.form.PushButton1_Click();
-    const QString results = QStringLiteral("Genesis 1:1 In the beginning God created the heaven and the earth.\r\n"
-                                           "John 1:1 In the beginning was the Word.\r\n");
+    const QString results =
+        QStringLiteral("Genesis 1:1 In the beginning God created the heaven and the earth.\r\n"
+                       "John 1:1 In the beginning was the Word.\r\n");
     QCOMPARE(program.form.resultsText(), results);
     QCOMPARE(program.fake.messages.prompts(), QStringList({QStringLiteral("Done.")}));
 
@@ -165,12 +168,16 @@ void TestWindows::savedTextInAnsiCodePage_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected"); // in code page 1252, without the line end
     QTest::newRow("ASCII") << "John 11:35 Jesus wept." << QByteArray("John 11:35 Jesus wept.");
-    QTest::newRow("Latin letters of the page") << "Café Ñandú, Straße" << QByteArray("Caf\xE9 \xD1\x61nd\xFA, Stra\xDF\x65");
-    QTest::newRow("the page's own punctuation") << "“Amen” – €5" << QByteArray("\x93\x41men\x94 \x96 \x80\x35");
+    QTest::newRow("Latin letters of the page")
+        << "Café Ñandú, Straße" << QByteArray("Caf\xE9 \xD1\x61nd\xFA, Stra\xDF\x65");
+    QTest::newRow("the page's own punctuation")
+        << "“Amen” – €5" << QByteArray("\x93\x41men\x94 \x96 \x80\x35");
     QTest::newRow("no look-alikes for letters it lacks") << "Ā Ł ő ț" << QByteArray("? ? ? ?");
     QTest::newRow("other scripts") << "Σοφία Жизнь" << QByteArray("????? ?????");
-    QTest::newRow("one mark for a character beyond the BMP") << QString::fromUtf8("a\xF0\x9F\x93\x96z") << QByteArray("a?z");
-    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("z")) << QByteArray("a?z");
+    QTest::newRow("one mark for a character beyond the BMP")
+        << QString::fromUtf8("a\xF0\x9F\x93\x96z") << QByteArray("a?z");
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("z"))
+                                    << QByteArray("a?z");
 }
 
 void TestWindows::savedTextInAnsiCodePage()
@@ -191,7 +198,8 @@ void TestWindows::homePageThroughExplorer()
 {
     // The fake explorer.exe sits beside this executable, where a started "explorer" is looked for first.
     QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/explorer.exe")));
-    const QString log = QDir::toNativeSeparators(makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\explorer.log"));
+    const QString log =
+        QDir::toNativeSeparators(makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\explorer.log"));
     // The process environment itself, which a started process inherits (qputenv would go through the
     // ANSI code page and lose the folder's "í" in some).
     QVERIFY(SetEnvironmentVariableW(L"LUMENQUILL_EXPLORER_LOG", wide(log)));
@@ -250,7 +258,8 @@ void TestWindows::executableCarriesIconAndVersion()
     QCOMPARE(value(L"OriginalFilename"), QStringLiteral("lumenquill.exe"));
 
     // The icon: one group of four images, 32x32 in 24-bit colour and 48, 128, 256 in 32-bit.
-    HMODULE module = LoadLibraryExW(wide(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    HMODULE module =
+        LoadLibraryExW(wide(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     QVERIFY(module);
     QStringList images;
     EnumResourceNamesW(
