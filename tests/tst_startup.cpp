@@ -91,7 +91,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
     QFETCH(QString, shape);
     const QString path = QDir::toNativeSeparators(m_folder + QStringLiteral("/bible.mdb"));
 #ifdef Q_OS_WIN
-    if (shape == "link")
+    if (shape.endsWith(QLatin1String("link")))
         QSKIP("QFile::link makes a shell shortcut on Windows, an ordinary file");
 #endif
     if (shape == "folder")
@@ -145,6 +145,9 @@ void TestStartup::goodStart()
 void TestStartup::startsThroughLinksToTheData()
 {
     // As installed: the data lives in another folder, with links to it in the program's folder.
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
+#endif
     const QString data = m_dir.path() + QStringLiteral("/data") + QString::number(m_case);
     QDir().mkpath(data);
     FixtureDatabase::writeSample(data + QStringLiteral("/bible.mdb"));

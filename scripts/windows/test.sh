@@ -10,15 +10,17 @@ scripts/windows/build.sh
 windows_build="${WINDOWS_BUILD_DIR:-build-windows}"
 
 echo "== the Windows tests under Wine"
-export WINEPREFIX="$PWD/$windows_build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+export WINEPREFIX="$PWD/$windows_build/wineprefix"
+if [ ! -f "$WINEPREFIX/lumenquill-prefix" ]; then
     echo "== making the tests' Wine prefix (about 20 s)"
-    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
 fi
-/usr/lib/wine/wineserver -w
+# The emulator CTest runs them with; one run first makes the prefix and sets the test environment.
+runner=(env "LUMENQUILL_WINDOWS_QT=$(ls -d "${LUMENQUILL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows}"/qt-*/ | head -n1)"
+    scripts/windows/wine-run.sh)
+QT_QPA_PLATFORM=offscreen "${runner[@]}" cmd /c exit 0
 status=0
 (cd "$windows_build" && QT_QPA_PLATFORM=offscreen ctest -L windows --output-on-failure --parallel "${JOBS:-6}") || status=$?
-WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+/usr/lib/wine/wineserver -k 2>/dev/null || true
 
 echo "== the smoke test of the zip under Wine"
 version=$(sed -n 's/^project(Lumenquill VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
