@@ -9,7 +9,8 @@
 #   build-deps.sh --check         only says whether they are there (exit 0) or not (exit 1)
 #
 # Needs: g++-mingw-w64-x86-64-posix, mingw-w64-tools, qt6-base-dev-tools (the host tools), libsqlite3-dev,
-# cmake, ninja-build, tclsh, dpkg-dev, xz-utils; installs the missing ones when run as root.
+# cmake, ninja-build, tclsh, dpkg-dev, xz-utils, and for the tests wine64, zip, unzip; installs the
+# missing ones (with sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir="$PWD"
@@ -33,7 +34,7 @@ fi
 
 begin "checking the tools"
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools qt6-base-dev libsqlite3-dev
-    cmake ninja-build tcl dpkg-dev xz-utils)
+    cmake ninja-build tcl dpkg-dev xz-utils wine64 zip unzip)
 missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then

@@ -64,6 +64,9 @@ find_window() { # title: the first visible window of that name, waited for up to
 }
 window=$(find_window "Lumenquill Software") || fail "no window \"Lumenquill Software\""
 echo "== window $window is up"
+sleep 1
+# A clean start shows no report (a missing image reader would fail the hand pointer at line 118).
+xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1 && fail "an error report at start-up"
 # Clicks go to places in the window's client area, which is its X window here (no window manager):
 # the same pixels as the layout's twips / 15.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
