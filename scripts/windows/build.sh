@@ -20,11 +20,10 @@ trap 'status=$?; if [ $status -ne 0 ]; then echo "build.sh: FAILED at step \"$st
 begin() { step="$1"; printf '== %s\n' "$1"; }
 
 begin "finding the Windows dependencies in $deps"
-qt=$(ls -d "$deps"/qt-*/ 2>/dev/null | head -n1)
-qt=${qt%/}
-sqlite=$(ls -d "$deps"/sqlite-*/ 2>/dev/null | head -n1)
-sqlite=${sqlite%/}
-if [ -z "$qt" ] || [ ! -f "$qt/.complete" ] || [ -z "$sqlite" ] || [ ! -f "$sqlite/.complete" ]; then
+# The versions of the Linux packages, as build-deps.sh built them.
+qt="$deps/qt-$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+sqlite="$deps/sqlite-$(dpkg-query -W -f='${Version}' libsqlite3-dev)"
+if [ ! -f "$qt/.complete" ] || [ ! -f "$sqlite/.complete" ]; then
     echo "The Windows dependencies are not built yet: run scripts/windows/build-deps.sh first" \
         "(once per machine, about 45 CPU-minutes)." >&2
     exit 2

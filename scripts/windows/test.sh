@@ -15,8 +15,8 @@ if [ ! -f "$WINEPREFIX/lumenquill-prefix" ]; then
     echo "== making the tests' Wine prefix (about 20 s)"
 fi
 # The emulator CTest runs them with; one run first makes the prefix and sets the test environment.
-runner=(env "LUMENQUILL_WINDOWS_QT=$(ls -d "${LUMENQUILL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows}"/qt-*/ | head -n1)"
-    scripts/windows/wine-run.sh)
+deps="${LUMENQUILL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows}"
+runner=(env "LUMENQUILL_WINDOWS_QT=$deps/qt-$(dpkg-query -W -f='${Version}' qt6-base-dev)" scripts/windows/wine-run.sh)
 QT_QPA_PLATFORM=offscreen "${runner[@]}" cmd /c exit 0
 status=0
 (cd "$windows_build" && QT_QPA_PLATFORM=offscreen ctest -L windows --output-on-failure --parallel "${JOBS:-6}") || status=$?
