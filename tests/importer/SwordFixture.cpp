@@ -1,7 +1,9 @@
 #include "SwordFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -28,7 +30,8 @@ QString osisDocument(const QString& name, const QVector<SwordFixture::Verse>& ve
             body += QStringLiteral("<chapter osisID=\"%1\">\n").arg(verseChapter);
             chapter = verseChapter;
         }
-        body += QStringLiteral("<verse osisID=\"%1\">%2</verse>\n").arg(verse.osisIds, verse.content);
+        body += verse.before +
+                QStringLiteral("<verse osisID=\"%1\">%2</verse>\n").arg(verse.osisIds, verse.content);
     }
     if (!book.isEmpty())
         body += QStringLiteral("</chapter>\n</div>\n");
@@ -58,10 +61,42 @@ QString SwordFixture::osis2modPath()
     return QStandardPaths::findExecutable(QStringLiteral("osis2mod"));
 }
 
-bool SwordFixture::addModule(const QString& name, const QVector<Verse>& verses, Kind kind,
-                             const QString& language)
+QString SwordFixture::dataPath(const QString& library, const QString& name)
 {
-    const QString dataPath = QStringLiteral("modules/texts/rawtext/") + name.toLower() + QLatin1Char('/');
+    for (const char* folder :
+         {"/modules/texts/rawtext/", "/modules/texts/ztext/", "/modules/comments/rawcom/"}) {
+        QString path = library + QLatin1String(folder) + name.toLower();
+        if (QFileInfo(path).isDir())
+            return path;
+    }
+    return {};
+}
+
+QString SwordFixture::confPath(const QString& library, const QString& name)
+{
+    return library + QStringLiteral("/mods.d/") + name.toLower() + QStringLiteral(".conf");
+}
+
+bool SwordFixture::copyLibrary(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(source, target))
+            return false;
+    }
+    return QFileInfo(to + QStringLiteral("/mods.d")).isDir();
+}
+
+bool SwordFixture::addModule(const QString& name, const QVector<Verse>& verses, Kind kind,
+                             const QString& language, Storage storage)
+{
+    const bool compressed = storage == Storage::Compressed;
+    const QString dataPath = (compressed            ? QStringLiteral("modules/texts/ztext/")
+                              : kind == Kind::Bible ? QStringLiteral("modules/texts/rawtext/")
+                                                    : QStringLiteral("modules/comments/rawcom/")) +
+                             name.toLower() + QLatin1Char('/');
     const QString osisPath = workPath() + QLatin1Char('/') + name + QStringLiteral(".osis.xml");
     if (!QDir().mkpath(path() + QLatin1Char('/') + dataPath) ||
         !writeFile(osisPath, osisDocument(name, verses, language))) {
@@ -71,7 +106,12 @@ bool SwordFixture::addModule(const QString& name, const QVector<Verse>& verses, 
 
     QProcess osis2mod;
     osis2mod.setProcessChannelMode(QProcess::MergedChannels);
-    osis2mod.start(osis2modPath(), {path() + QLatin1Char('/') + dataPath, osisPath});
+    QStringList arguments{path() + QLatin1Char('/') + dataPath, osisPath};
+    if (compressed)
+        arguments << QStringLiteral("-z") << QStringLiteral("z");
+    if (storage == Storage::RawWide)
+        arguments << QStringLiteral("-s") << QStringLiteral("4");
+    osis2mod.start(osis2modPath(), arguments);
     if (!osis2mod.waitForFinished(120000) || osis2mod.exitStatus() != QProcess::NormalExit ||
         osis2mod.exitCode() != 0) {
         m_error = QStringLiteral("osis2mod failed for %1: %2")
@@ -79,13 +119,17 @@ bool SwordFixture::addModule(const QString& name, const QVector<Verse>& verses, 
         return false;
     }
 
-    const QString driver = kind == Kind::Bible ? QStringLiteral("RawText") : QStringLiteral("RawCom");
+    const QString driver = QLatin1String(kind == Kind::Commentary      ? (compressed ? "zCom" : "RawCom")
+                                         : compressed                  ? "zText"
+                                         : storage == Storage::RawWide ? "RawText4"
+                                                                       : "RawText");
+    const QString compression = compressed ? QStringLiteral("CompressType=ZIP\nBlockType=BOOK\n") : QString();
     const QString conf =
-        QStringLiteral("[%1]\nDataPath=./%2\nModDrv=%3\nSourceType=OSIS\nEncoding=UTF-8\n"
+        QStringLiteral("[%1]\nDataPath=./%2\nModDrv=%3\n%5SourceType=OSIS\nEncoding=UTF-8\n"
                        "Lang=%4\nDescription=Fixture module %1\nVersification=KJV\n"
                        "GlobalOptionFilter=OSISStrongs\nGlobalOptionFilter=OSISFootnotes\n"
                        "GlobalOptionFilter=OSISHeadings\nGlobalOptionFilter=OSISRedLetterWords\n")
-            .arg(name, dataPath, driver, language);
+            .arg(name, dataPath, driver, language, compression);
     if (!writeFile(path() + QStringLiteral("/mods.d/") + name.toLower() + QStringLiteral(".conf"), conf)) {
         m_error = QStringLiteral("cannot write the conf of ") + name;
         return false;

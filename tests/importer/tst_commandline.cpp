@@ -30,7 +30,8 @@ void TestCommandLine::accepted_data()
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("swordPath");
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("flags"); // f = force, q = keep quotes, p = keep pilcrow, s = quiet
+    QTest::addColumn<QString>(
+        "flags"); // f = force, q = keep quotes, p = keep pilcrow, t = keep titles, s = quiet
 
     QTest::newRow("module only") << "KJV"
                                  << "KJV"
@@ -51,6 +52,12 @@ void TestCommandLine::accepted_data()
         << "/lib"
         << "es"
         << "fqps";
+    QTest::newRow("keep titles") << "--keep-titles KJV"
+                                 << "KJV"
+                                 << "bible.mdb"
+                                 << ""
+                                 << ""
+                                 << "t";
     QTest::newRow("inline values") << "--sword-path=/a --locale=de M"
                                    << "M"
                                    << "bible.mdb"
@@ -86,6 +93,7 @@ void TestCommandLine::accepted()
     QCOMPARE(options.force, flags.contains('f'));
     QCOMPARE(options.keepQuotes, flags.contains('q'));
     QCOMPARE(options.keepPilcrow, flags.contains('p'));
+    QCOMPARE(options.keepTitles, flags.contains('t'));
     QCOMPARE(options.quiet, flags.contains('s'));
 }
 
@@ -123,8 +131,8 @@ void TestCommandLine::helpListsEveryExitCode()
     const QString help = QString::fromStdString(CommandLine::helpText());
     for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  4 ", "  5 ", "  6 ", "  130 "})
         QVERIFY2(help.contains(QLatin1String(code)), code);
-    for (const char* option :
-         {"--list", "--force", "--sword-path", "--locale", "--keep-quotes", "--keep-pilcrow"})
+    for (const char* option : {"--list", "--force", "--sword-path", "--locale", "--keep-quotes",
+                               "--keep-pilcrow", "--keep-titles"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
 }
 

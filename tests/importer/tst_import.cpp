@@ -2,16 +2,22 @@
 #include "Importer.h"
 #include "MdbQuery.h"
 #include "SwordFixture.h"
+#include "SwordLibrary.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -44,6 +50,8 @@ const CleanupCase cleanupCases[] = {
      "the Word<note type=\"crossReference\"><reference osisRef=\"John.1.1\">John 1:1</reference></note>.",
      "the Word."},
     {"accents", "Porque de tal manera amó Dios al mundo", "Porque de tal manera amó Dios al mundo"},
+    {"usfm marker", "The \\nd <divineName><w lemma=\"strong:H3068\">LORD</w></divineName> is slow to anger",
+     "The LORD is slow to anger"},
 };
 
 QVector<SwordFixture::Verse> cleanupVerses()
@@ -55,6 +63,67 @@ QVector<SwordFixture::Verse> cleanupVerses()
     return verses;
 }
 
+// The verses of the modules that tests damage: three books of the Old Testament, one of
+// the New, so that each book has a block of its own in a compressed module.
+const QVector<SwordFixture::Verse> damageVerses = {
+    {QStringLiteral("Gen.1.1"), QStringLiteral("In the beginning God created the heaven and the earth.")},
+    {QStringLiteral("Gen.1.2"), QStringLiteral("And the earth was without form, and void.")},
+    {QStringLiteral("Exod.1.1"), QStringLiteral("Now these are the names of the children of Israel.")},
+    {QStringLiteral("Exod.1.2"), QStringLiteral("Reuben, Simeon, Levi, and Judah.")},
+    {QStringLiteral("Mal.1.1"), QStringLiteral("The burden of the word of the LORD to Israel.")},
+    {QStringLiteral("Mal.1.2"), QStringLiteral("I have loved you, saith the LORD.")},
+    {QStringLiteral("Matt.1.1"), QStringLiteral("The book of the generation of Jesus Christ.")},
+};
+
+// Changes one file of a module: "truncate" to value bytes (negative: that many fewer),
+// "xor" the byte at offset with value, "set" the byte at offset to value, "replace" the
+// bytes from with to (same length; offset and value unused).
+struct Damage {
+    QString op;
+    int offset = 0;
+    int value = 0;
+    QByteArray from = {};
+    QByteArray to = {};
+};
+
+bool damageFile(const QString& path, const Damage& damage)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray data = file.readAll();
+    if (damage.op == QLatin1String("truncate")) {
+        const qint64 size = damage.value < 0 ? data.size() + damage.value : damage.value;
+        return size >= 0 && size < data.size() && file.resize(size);
+    }
+    if (damage.op == QLatin1String("replace")) {
+        const qsizetype at = data.indexOf(damage.from);
+        if (at < 0 || damage.from.size() != damage.to.size() || data.indexOf(damage.from, at + 1) >= 0)
+            return false;
+        data.replace(at, damage.to.size(), damage.to);
+    } else {
+        if (damage.offset < 0 || damage.offset >= data.size())
+            return false;
+        char& byte = data[damage.offset];
+        byte = damage.op == QLatin1String("xor") ? char(byte ^ damage.value) : char(damage.value);
+    }
+    return file.seek(0) && file.write(data) == data.size();
+}
+
+bool setConfEntry(const QString& confPath, const QString& key, const QString& value)
+{
+    QFile file(confPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+    lines.removeIf([&](const QString& line) { return line.startsWith(key + QLatin1Char('=')); });
+    if (!value.isNull())
+        lines.insert(1, key + QLatin1Char('=') + value);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(lines.join(QLatin1Char('\n')).toUtf8()) >= 0;
+}
+
 QStringList filesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -62,6 +131,8 @@ QStringList filesIn(const QString& folder)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Damage)
 
 class TestImport : public QObject {
     Q_OBJECT
@@ -82,8 +153,21 @@ private slots:
     void writesIntoFolderWithoutProgressOffTerminal();
     void cancelledRunLeavesNothing_data();
     void cancelledRunLeavesNothing();
+    void interruptedBySignalLeavesNothing_data();
     void interruptedBySignalLeavesNothing();
+    void signalEndsStuckRun();
+    void removesLeftoversOfKilledRuns();
     void listShowsOnlyBibles();
+    void psalmTitles_data();
+    void psalmTitles();
+    void damagedModuleFails_data();
+    void damagedModuleFails();
+    void textEncoding_data();
+    void textEncoding();
+    void bookTitlesInModuleLanguage_data();
+    void bookTitlesInModuleLanguage();
+    void similarNames_data();
+    void similarNames();
 
 private:
     struct Run {
@@ -95,6 +179,7 @@ private:
     QStringList withLibrary(const QStringList& arguments) const;
 
     SwordFixture m_library;
+    SwordFixture m_damageSource; // modules that tests copy and damage; never read as they are
     QTemporaryDir m_cleanOutput;
     QString m_cleanDb;
 };
@@ -133,6 +218,16 @@ void TestImport::initTestCase()
                             {{QStringLiteral("Gen.1.1"), QStringLiteral("  ")},
                              {QStringLiteral("Gen.1.2"), QStringLiteral("<note>x</note>")}});
     QVERIFY2(built, qPrintable(m_library.error()));
+    const bool damageBuilt =
+        m_damageSource.addModule(QStringLiteral("Damage"), damageVerses, SwordFixture::Kind::Bible,
+                                 QStringLiteral("en"), SwordFixture::Storage::Compressed) &&
+        m_damageSource.addModule(QStringLiteral("RawDamage"), damageVerses) &&
+        m_damageSource.addModule(QStringLiteral("WideDamage"), damageVerses, SwordFixture::Kind::Bible,
+                                 QStringLiteral("en"), SwordFixture::Storage::RawWide) &&
+        m_damageSource.addModule(QStringLiteral("Encoded"),
+                                 {{QStringLiteral("Gen.1.1"), QStringLiteral("In the beginning QQ.")},
+                                  {QStringLiteral("Gen.1.2"), QStringLiteral("The caf@ of Eden.")}});
+    QVERIFY2(damageBuilt, qPrintable(m_damageSource.error()));
 
     m_cleanDb = m_cleanOutput.filePath(QStringLiteral("clean.mdb"));
     const Run run = runImporter(withLibrary({QStringLiteral("Clean"), m_cleanDb}));
@@ -268,6 +363,15 @@ void TestImport::errors_data()
     const QString db = QStringLiteral("{out}/bible.mdb");
     QTest::newRow("unknown module") << QStringList{"--sword-path", lib, "Nope", db}
                                     << toInt(ExitCode::UnknownModule) << "no module named 'Nope'";
+    QTest::newRow("module name in other case")
+        << QStringList{"--sword-path", lib, "clean", db} << toInt(ExitCode::UnknownModule)
+        << "no module named 'clean' is installed (--list shows the Bible modules)\n"
+           "lumenquill-import: did you mean 'Clean'?";
+    QTest::newRow("module name two letters off") << QStringList{"--sword-path", lib, "Mrask", db}
+                                                 << toInt(ExitCode::UnknownModule) << "did you mean 'Marks'?";
+    QTest::newRow("output is a folder, forced")
+        << QStringList{"--sword-path", lib, "--force", "Clean", "{out}/taken"}
+        << toInt(ExitCode::OutputExists) << "/taken/bible.mdb is a folder; it is never replaced";
     QTest::newRow("commentary") << QStringList{"--sword-path", lib, "Notes", db} << toInt(ExitCode::NotABible)
                                 << "not a Bible text";
     QTest::newRow("missing folder") << QStringList{"--sword-path", lib, "Clean", "{out}/missing/bible.mdb"}
@@ -291,6 +395,8 @@ void TestImport::errors()
     const QString readOnly = out.filePath(QStringLiteral("ro"));
     QVERIFY(QDir().mkdir(readOnly));
     QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner));
+    const QString taken = out.filePath(QStringLiteral("taken"));
+    QVERIFY(QDir().mkpath(taken + QStringLiteral("/bible.mdb")));
     for (QString& argument : arguments)
         argument.replace(QStringLiteral("{lib}"), m_library.path())
             .replace(QStringLiteral("{out}"), out.path())
@@ -300,8 +406,12 @@ void TestImport::errors()
     const Run run = runImporter(arguments);
     QTEST(run.exitCode, "exitCode");
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (!message.contains(QStringLiteral("did you mean")))
+        QVERIFY2(!run.err.contains(QStringLiteral("did you mean")), qPrintable(run.err));
     QCOMPARE(filesIn(out.path()), QStringList());
     QCOMPARE(filesIn(readOnly), QStringList());
+    QCOMPARE(filesIn(taken), QStringList());
+    QVERIFY(QFileInfo(taken + QStringLiteral("/bible.mdb")).isDir());
     QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -381,8 +491,17 @@ void TestImport::cancelledRunLeavesNothing()
     QCOMPARE(filesIn(out.path()), QStringList());
 }
 
+void TestImport::interruptedBySignalLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
 void TestImport::interruptedBySignalLeavesNothing()
 {
+    QFETCH(int, signal);
     SwordFixture library;
     QVector<SwordFixture::Verse> verses;
     const QString text = QStringLiteral("<w lemma=\"strong:H1\">And</w> <w lemma=\"strong:H2\">the</w> "
@@ -401,7 +520,7 @@ void TestImport::interruptedBySignalLeavesNothing()
     bool signalled = false;
     for (int i = 0; i < 20000 && process.state() == QProcess::Running; ++i) {
         if (!filesIn(out.path()).isEmpty()) {
-            ::kill(pid_t(process.processId()), SIGTERM);
+            ::kill(pid_t(process.processId()), signal);
             signalled = true;
             break;
         }
@@ -411,8 +530,70 @@ void TestImport::interruptedBySignalLeavesNothing()
     QVERIFY(signalled);
     if (process.exitCode() == 0)
         QSKIP("the import finished before the signal arrived");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
     QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+void TestImport::signalEndsStuckRun()
+{
+    // A module file that never delivers its data (a FIFO nobody writes to) holds the run
+    // in a read that no signal interrupts; one signal must still end it, with nothing left.
+    QTemporaryDir libraryCopy;
+    const QString library = libraryCopy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_damageSource.path(), library));
+    const QString fifo = library + QStringLiteral("/mods.d/stuck.conf");
+    QVERIFY(::mkfifo(fifo.toLocal8Bit().constData(), 0600) == 0);
+
+    QTemporaryDir out;
+    QProcess process;
+    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE),
+                  {QStringLiteral("--sword-path"), library, QStringLiteral("Damage"), out.path()});
+    QVERIFY(process.waitForStarted());
+    // Opening the writing end succeeds once the importer has opened the FIFO to read it.
+    int writer = -1;
+    for (int i = 0; i < 200000 && writer < 0 && process.state() == QProcess::Running; ++i) {
+        writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer < 0)
+            QThread::usleep(100);
+    }
+    QVERIFY2(writer >= 0, "the importer never opened the FIFO");
+    ::kill(pid_t(process.processId()), SIGTERM);
+    const bool finished = process.waitForFinished(30000);
+    ::close(writer);
+    if (!finished)
+        process.waitForFinished(30000);
+    QVERIFY2(finished, "one SIGTERM did not end a stuck import");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
+    QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+void TestImport::removesLeftoversOfKilledRuns()
+{
+    QTemporaryDir out;
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const QDateTime inAnHour = QDateTime::currentDateTime().addSecs(3600);
+    auto makeFile = [&](const QString& name, const QDateTime& modified) {
+        QFile file(out.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush() &&
+               file.setFileTime(modified, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-KILLED"), hourAgo));
+    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-LOCKED"), hourAgo));  // a run still writing
+    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-NEWER1"), inAnHour)); // created after this run began
+    QVERIFY(makeFile(QStringLiteral(".other.mdb.tmp-KILLED"), hourAgo));  // another target's
+    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-LONGER1"), hourAgo)); // not a temporary name
+    const int held =
+        ::open(out.filePath(QStringLiteral(".bible.mdb.tmp-LOCKED")).toLocal8Bit().constData(), O_RDONLY);
+    QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
+
+    const Run run = runImporter(withLibrary({QStringLiteral("Marks"), out.path()}));
+    ::close(held);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(filesIn(out.path()),
+             (QStringList{".bible.mdb.tmp-LOCKED", ".bible.mdb.tmp-LONGER1", ".bible.mdb.tmp-NEWER1",
+                          ".other.mdb.tmp-KILLED", "bible.mdb"}));
 }
 
 void TestImport::listShowsOnlyBibles()
@@ -427,6 +608,252 @@ void TestImport::listShowsOnlyBibles()
     }();
     QCOMPARE(names, (QStringList{"Blank", "Clean", "Marks"}));
     QVERIFY(run.out.contains(QStringLiteral("Fixture module Clean")));
+}
+
+void TestImport::psalmTitles_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("verses");
+    QTest::addColumn<QString>("keepTitles");
+    const QString psalm3 = QStringLiteral("LORD, how are they increased that trouble me!");
+    const QString psalm4 = QStringLiteral("Hear me when I call, O God of my righteousness:");
+    const QString aleph = QStringLiteral("Blessed are the undefiled in the way.");
+    const QString beth = QStringLiteral("Wherewithal shall a young man cleanse his way?");
+    QTest::newRow("left out") << QStringList{} << QStringList{psalm3, psalm4, aleph, beth} << "0";
+    QTest::newRow("kept") << QStringList{"--keep-titles"}
+                          << QStringList{"A Psalm of David, when he fled from Absalom his son. " + psalm3,
+                                         "To the chief Musician on Neginoth, A Psalm of David. " + psalm4,
+                                         aleph, beth}
+                          << "1";
+}
+
+void TestImport::psalmTitles()
+{
+    // Titles as the modules have them: above verse 1 (osis2mod stores them in the verse
+    // entry, before the verse's own words), inside verse 1, and the acrostic headings of
+    // Psalm 119, which are headings and never part of a verse.
+    SwordFixture library;
+    const QString title = QStringLiteral("<title canonical=\"true\" type=\"psalm\">%1</title>");
+    QVERIFY2(
+        library.addModule(
+            QStringLiteral("Psalter"),
+            {{QStringLiteral("Ps.3.1"),
+              QStringLiteral("<w lemma=\"strong:H3068\">LORD</w>, how are they increased that trouble me!"),
+              title.arg(QStringLiteral(
+                  "A <w lemma=\"strong:H4210\">Psalm</w> of David, when he fled from Absalom his son."))},
+             {QStringLiteral("Ps.4.1"),
+              title.arg(QStringLiteral("To the chief Musician on Neginoth, A Psalm of David.")) +
+                  QStringLiteral("Hear me when I call, O God of my righteousness:")},
+             {QStringLiteral("Ps.119.1"), QStringLiteral("Blessed are the undefiled in the way."),
+              QStringLiteral("<title><foreign>א ALEPH.</foreign></title>")},
+             {QStringLiteral("Ps.119.9"), QStringLiteral("Wherewithal shall a young man cleanse his way?"),
+              QStringLiteral("<title><foreign>ב BETH.</foreign></title>")}}),
+        qPrintable(library.error()));
+    QFETCH(QStringList, options);
+    QTemporaryDir out;
+    const QString db = out.filePath(QStringLiteral("bible.mdb"));
+    const Run run = runImporter(QStringList{QStringLiteral("--sword-path"), library.path()} + options +
+                                QStringList{QStringLiteral("Psalter"), db});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    MdbQuery query(db);
+    QTEST(query.column(QStringLiteral("SELECT TextData FROM BibleTable ORDER BY Chapter, Verse")), "verses");
+    QTEST(query.value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepTitles'")), "keepTitles");
+}
+
+void TestImport::damagedModuleFails_data()
+{
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Damage>("damage");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("reason");
+
+    // Damage (compressed): Genesis in block 1, Exodus in 2, Malachi in 3, the last of ot.bzz.
+    // Verse entries (ot.bzv, ot.vss): Exodus 1:1 is entry 1588, Malachi 1:1 entry 24057; the
+    // entries before them hold the book's and the chapter's introductions.
+    const QString z = QStringLiteral("Damage");
+    QTest::newRow("ot.bzz one byte short") << z << "ot.bzz" << Damage{"truncate", 0, -1} << "Malachi 1:1"
+                                           << "ot.bzz holds";
+    QTest::newRow("ot.bzz changed byte") << z << "ot.bzz" << Damage{"xor", 2275 + 40, 0x55} << "Exodus 1:1"
+                                         << "";
+    QTest::newRow("ot.bzs block moved") << z << "ot.bzs" << Damage{"xor", 2 * 12, 0x01} << "Exodus 1:1"
+                                        << "libsword reports";
+    QTest::newRow("ot.bzs block past the end")
+        << z << "ot.bzs" << Damage{"xor", 3 * 12 + 5, 0x80} << "Malachi 1:1"
+        << "places block 3";
+    QTest::newRow("ot.bzs block 3 GB long")
+        << z << "ot.bzs" << Damage{"set", 1 * 12 + 7, 0xB0} << "Genesis 1:1"
+        << "places block 1 at bytes 1110-";
+    QTest::newRow("ot.bzs block of 3 GB uncompressed")
+        << z << "ot.bzs" << Damage{"set", 1 * 12 + 11, 0xB0} << "Genesis 1:1"
+        << "more than any book";
+    QTest::newRow("ot.bzs cut short") << z << "ot.bzs" << Damage{"truncate", 0, 2 * 12} << "Exodus 1:1"
+                                      << "lists 2 blocks";
+    QTest::newRow("ot.bzv cut short") << z << "ot.bzv" << Damage{"truncate", 0, 1589 * 10} << "Exodus 1:2"
+                                      << "ot.bzv ends at byte 15890";
+    QTest::newRow("ot.bzv verse grown into the next")
+        << z << "ot.bzv" << Damage{"set", 1588 * 10 + 8, 90} << "Exodus 1:1"
+        << "overlapping";
+    QTest::newRow("ot.bzv block out of range")
+        << z << "ot.bzv" << Damage{"set", 24057 * 10, 9} << "Malachi 1:1"
+        << "lists 4 blocks";
+    QTest::newRow("nt.bzz missing") << z << "nt.bzz" << Damage{"truncate", 0, 0} << "Matthew 1:1"
+                                    << "nt.bzz holds 0 bytes";
+
+    const QString raw = QStringLiteral("RawDamage");
+    QTest::newRow("ot two bytes short") << raw << "ot" << Damage{"truncate", 0, -2} << "Malachi 1:2"
+                                        << "ot holds";
+    QTest::newRow("ot.vss verse moved") << raw << "ot.vss" << Damage{"xor", 1588 * 6, 0x04} << "Exodus 1:1"
+                                        << "overlapping";
+    QTest::newRow("ot.vss verse of 16 MB")
+        << QStringLiteral("WideDamage") << "ot.vss" << Damage{"set", 1588 * 8 + 7, 0x01} << "Exodus 1:1"
+        << "more than any verse holds";
+    QTest::newRow("NUL byte in ot") << raw << "ot"
+                                    << Damage{"replace", 0, 0, "Reuben", QByteArray("Reu\0en", 6)}
+                                    << "Exodus 1:2"
+                                    << "NUL byte";
+}
+
+void TestImport::damagedModuleFails()
+{
+    QFETCH(QString, module);
+    QFETCH(QString, file);
+    QFETCH(Damage, damage);
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_damageSource.path(), library));
+    QVERIFY(damageFile(SwordFixture::dataPath(library, module) + QLatin1Char('/') + file, damage));
+
+    QTemporaryDir out;
+    const Run run = runImporter({QStringLiteral("--sword-path"), library, module, out.path()});
+    QCOMPARE(run.exitCode, toInt(ExitCode::ImportFailed));
+    QFETCH(QString, place);
+    QFETCH(QString, reason);
+    const QString expected =
+        QStringLiteral("lumenquill-import: module '%1' is damaged at %2: ").arg(module, place);
+    QVERIFY2(run.err.startsWith(expected), qPrintable(run.err));
+    QVERIFY2(run.err.contains(reason), qPrintable(run.err));
+    QVERIFY2(run.err.trimmed().endsWith(QStringLiteral("no file written")), qPrintable(run.err));
+    QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+void TestImport::textEncoding_data()
+{
+    QTest::addColumn<QString>("encoding"); // Encoding= in the conf; null: no such line
+    QTest::addColumn<QByteArray>("bytes"); // in place of "QQ" in Genesis 1:1
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("result"); // Genesis 1:1 as imported, or the message
+
+    QTest::newRow("utf-8") << "UTF-8" << QByteArray("\xC3\xA9") << 0 << "In the beginning é.";
+    QTest::newRow("latin-1 converted") << "Latin-1" << QByteArray("\xE9!") << 0 << "In the beginning é!.";
+    QTest::newRow("no encoding means latin-1")
+        << QString() << QByteArray("\xE9!") << 0 << "In the beginning é!.";
+    QTest::newRow("windows-1252 quotes in latin-1")
+        << "Latin-1" << QByteArray("\x93\x94") << 0 << "In the beginning \"\".";
+    QTest::newRow("latin-1 bytes declared utf-8")
+        << "UTF-8" << QByteArray("\xE9!") << 1
+        << "module 'Encoded' is damaged at Genesis 1:1: the text is not valid UTF-8 (byte 0xE9 at offset";
+    QTest::newRow("surrogate in utf-8")
+        << "UTF-8" << QByteArray("\xED\xA0\x80", 3).left(2) << 1 << "not valid UTF-8 (byte 0xED";
+    QTest::newRow("utf-8 declared utf-16") << "UTF-16" << QByteArray("\xC3\xA9") << 1
+                                           << "is damaged at Genesis 1:2: the text is not valid UTF-16";
+}
+
+void TestImport::textEncoding()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_damageSource.path(), library));
+    QVERIFY(damageFile(SwordFixture::dataPath(library, QStringLiteral("Encoded")) + QStringLiteral("/ot"),
+                       Damage{"replace", 0, 0, "QQ", bytes}));
+    QVERIFY(setConfEntry(SwordFixture::confPath(library, QStringLiteral("Encoded")),
+                         QStringLiteral("Encoding"), encoding));
+
+    QTemporaryDir out;
+    const QString db = out.filePath(QStringLiteral("bible.mdb"));
+    const Run run = runImporter({QStringLiteral("--sword-path"), library, QStringLiteral("Encoded"), db});
+    QTEST(run.exitCode, "exitCode");
+    QFETCH(QString, result);
+    if (run.exitCode == 0) {
+        QCOMPARE(MdbQuery(db).column(QStringLiteral("SELECT TextData FROM BibleTable ORDER BY Verse")),
+                 (QStringList{result, "The caf@ of Eden."}));
+    } else {
+        QVERIFY2(run.err.contains(result), qPrintable(run.err));
+        QCOMPARE(filesIn(out.path()), QStringList());
+    }
+}
+
+void TestImport::bookTitlesInModuleLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("locale"); // BookTitleLocale in the metadata
+
+    const QStringList english{"Genesis", "Leviticus", "II Chronicles"};
+    const QStringList spanish{"Génesis", "Levítico", "2 Crónicas"};
+    QTest::newRow("spanish module") << "es" << QStringList{} << spanish << "es";
+    QTest::newRow("german module") << "de" << QStringList{} << QStringList{"1. Mose", "3. Mose", "2. Chronik"}
+                                   << "de";
+    QTest::newRow("regional language falls back") << "es-MX" << QStringList{} << spanish << "es";
+    QTest::newRow("english module") << "en" << QStringList{} << english << "";
+    QTest::newRow("language without locale") << "xx" << QStringList{} << english << "";
+    QTest::newRow("option wins") << "es" << QStringList{"--locale", "de"}
+                                 << QStringList{"1. Mose", "3. Mose", "2. Chronik"} << "de";
+}
+
+void TestImport::bookTitlesInModuleLanguage()
+{
+    QFETCH(QString, language);
+    SwordFixture library;
+    QVERIFY2(library.addModule(QStringLiteral("Tongue"),
+                               {{QStringLiteral("Gen.1.1"), QStringLiteral("a")},
+                                {QStringLiteral("Lev.1.1"), QStringLiteral("b")},
+                                {QStringLiteral("2Chr.1.1"), QStringLiteral("c")}},
+                               SwordFixture::Kind::Bible, language),
+             qPrintable(library.error()));
+    QFETCH(QStringList, options);
+    QTemporaryDir out;
+    const QString db = out.filePath(QStringLiteral("bible.mdb"));
+    const Run run = runImporter(QStringList{QStringLiteral("--sword-path"), library.path()} + options +
+                                QStringList{QStringLiteral("Tongue"), db});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    MdbQuery query(db);
+    QTEST(query.column(QStringLiteral("SELECT BookTitle FROM qryBooktitles")), "titles");
+    QTEST(query.value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'BookTitleLocale'")), "locale");
+}
+
+void TestImport::similarNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("suggested");
+    QTest::newRow("other case") << "engkjv2006eb" << QStringList{"engKJV2006eb"};
+    QTest::newRow("letter missing") << "engWEB205eb" << QStringList{"engWEB2015eb"};
+    QTest::newRow("letter changed") << "engKJV2006xb" << QStringList{"engKJV2006eb"};
+    QTest::newRow("letters swapped") << "engKVJ2006eb" << QStringList{"engKJV2006eb"};
+    QTest::newRow("two pairs swapped") << "engKVJ2006be" << QStringList{"engKJV2006eb"};
+    QTest::newRow("two letters changed") << "engWEB2016ea" << QStringList{"engWEB2015eb"};
+    QTest::newRow("case beats an edit") << "KJV" << QStringList{"kjv"};
+    QTest::newRow("equally close") << "engKJV2006" << QStringList{"engKJV2006ea", "engKJV2006eb"};
+    QTest::newRow("three letters off") << "engWEB2019xx" << QStringList{};
+    QTest::newRow("short name, one off") << "KJ" << QStringList{"kjv"};
+    QTest::newRow("short name, two off") << "JK" << QStringList{};
+    QTest::newRow("unrelated") << "Vulgate" << QStringList{};
+}
+
+void TestImport::similarNames()
+{
+    QFETCH(QString, typed);
+    const std::vector<std::string> installed{"engKJV2006eb", "engKJV2006ea", "engWEB2015eb",
+                                             "kjv",          "KJVA",         "spaRV1909eb"};
+    QStringList suggested;
+    for (const std::string& name : SwordLibrary::similarNames(typed.toStdString(), installed))
+        suggested << QString::fromStdString(name);
+    QTEST(suggested, "suggested");
 }
 
 QTEST_GUILESS_MAIN(TestImport)

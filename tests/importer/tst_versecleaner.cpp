@@ -16,6 +16,8 @@ private slots:
     void options();
     void markNotes_data();
     void markNotes();
+    void removeTitles_data();
+    void removeTitles();
 };
 
 void TestVerseCleaner::clean_data()
@@ -68,6 +70,26 @@ void TestVerseCleaner::clean_data()
                                                << "dijo ángel";
     QTest::newRow("accents kept") << "amó Dios al mundo"
                                   << "amó Dios al mundo";
+    QTest::newRow("nested tags") << "<<a>b>"
+                                 << "";
+    QTest::newRow("tag rebuilt by removal") << "In <<hi>i>the<</hi>/i> beginning"
+                                            << "In the beginning";
+    QTest::newRow("tag inside a tag") << "God <a<b>> said"
+                                      << "God said";
+    QTest::newRow("deeply nested tags") << QStringLiteral("<a").repeated(200) + QString(200, '>') + "word"
+                                        << "word";
+    QTest::newRow("nested strongs token") << "vida <<H2416>H2416>, toda"
+                                          << "vida, toda";
+    QTest::newRow("usfm marker with its space") << "The \\nd LORD is slow to anger"
+                                                << "The LORD is slow to anger";
+    QTest::newRow("usfm closing marker keeps the space") << "the \\nd LORD\\nd* of hosts"
+                                                         << "the LORD of hosts";
+    QTest::newRow("nested usfm marker") << "the LORD\\+nd*: or, the face"
+                                        << "the LORD: or, the face";
+    QTest::newRow("usfm marker with digits") << "\\q1 Blessed is the man"
+                                             << "Blessed is the man";
+    QTest::newRow("stray backslash") << "a \\ b\\"
+                                     << "a b";
     QTest::newRow("only markup") << "<H1234> ¶ " + mark << "";
     QTest::newRow("empty") << ""
                            << "";
@@ -133,6 +155,49 @@ void TestVerseCleaner::markNotes()
     const std::string result =
         VerseCleaner::markNotes(std::string_view(input.constData(), size_t(input.size())));
     QCOMPARE(QString::fromStdString(result), expected);
+}
+
+void TestVerseCleaner::removeTitles_data()
+{
+    QTest::addColumn<QString>("raw");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("kept");
+
+    const QString psalm = "<title canonical=\"true\" type=\"psalm\">A <w lemma=\"strong:H4210\">Psalm</w> of "
+                          "David.</title>";
+    QTest::newRow("canonical title") << psalm + "<w>Hear</w> me"
+                                     << " <w>Hear</w> me"
+                                     << " " + psalm + " <w>Hear</w> me";
+    QTest::newRow("psalm title without canonical") << "<title type='psalm'>Maschil.</title>Give ear"
+                                                   << " Give ear"
+                                                   << " <title type='psalm'>Maschil.</title> Give ear";
+    QTest::newRow("heading") << "<title><foreign>ב BETH.</foreign></title> <l/>Wherewithal"
+                             << "  <l/>Wherewithal"
+                             << "  <l/>Wherewithal";
+    QTest::newRow("canonical false") << "<title canonical=\"false\" type=\"main\">The Book</title>Text"
+                                     << " Text"
+                                     << " Text";
+    QTest::newRow("self-closing title") << "a<title type=\"x\"/>b"
+                                        << "a b"
+                                        << "a b";
+    QTest::newRow("no title") << "<titles>a</titles> <w>title</w>"
+                              << "<titles>a</titles> <w>title</w>"
+                              << "<titles>a</titles> <w>title</w>";
+    QTest::newRow("unclosed title") << "Text<title>never closed"
+                                    << "Text "
+                                    << "Text ";
+    QTest::newRow("two titles") << "<title>A</title>x<title type=\"psalm\">B</title>y"
+                                << " x y"
+                                << " x <title type=\"psalm\">B</title> y";
+}
+
+void TestVerseCleaner::removeTitles()
+{
+    QFETCH(QString, raw);
+    const QByteArray input = raw.toUtf8();
+    const std::string_view view(input.constData(), size_t(input.size()));
+    QTEST(QString::fromStdString(VerseCleaner::removeTitles(view, false)), "removed");
+    QTEST(QString::fromStdString(VerseCleaner::removeTitles(view, true)), "kept");
 }
 
 QTEST_GUILESS_MAIN(TestVerseCleaner)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,6 +15,35 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// When this run started: a temporary file older than that, which no running import
+// holds locked, was left by a run that was killed.
+const fs::file_time_type runStart = fs::file_time_type::clock::now();
+
+bool isTemporaryName(const std::string& name, const std::string& prefix)
+{
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+}
+
+void removeLeftovers(const fs::path& folder, const std::string& prefix)
+{
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!isTemporaryName(name, prefix) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
+            continue;
+        const auto modified = fs::last_write_time(entry.path(), ec);
+        if (ec || modified >= runStart)
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        // A running import holds its temporary file locked.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
 
 bool syncPath(const std::string& path, int flags)
 {
@@ -47,6 +77,10 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         m_error = "output folder " + folder.string() + " does not exist";
         return Status::FolderNotWritable;
     }
+    if (fs::is_directory(path, ec)) {
+        m_error = m_targetPath + " is a folder; it is never replaced";
+        return Status::OutputExists;
+    }
     if (fs::exists(fs::symlink_status(path, ec)) && !overwrite) {
         m_error = m_targetPath + " already exists (use --force to replace it)";
         return Status::OutputExists;
@@ -56,7 +90,9 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         return Status::FolderNotWritable;
     }
 
-    std::string pattern = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+    const std::string prefix = "." + path.filename().string() + ".tmp-";
+    removeLeftovers(folder, prefix);
+    std::string pattern = (folder / (prefix + "XXXXXX")).string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     const int fd = ::mkstemp(buffer.data());
@@ -65,7 +101,8 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         m_error = "cannot create a file in " + folder.string() + ": " + std::strerror(code);
         return code == EACCES || code == EPERM || code == EROFS ? Status::FolderNotWritable : Status::Failed;
     }
-    ::close(fd);
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    m_lockFd = fd;
     m_temporaryPath = buffer.data();
     InterruptGuard::setCleanupPath(m_temporaryPath);
     return Status::Ready;
@@ -106,6 +143,7 @@ bool AtomicOutputFile::commit()
     }
     InterruptGuard::setCleanupPath({});
     m_temporaryPath.clear();
+    releaseLock();
     const fs::path folder =
         fs::path(m_targetPath).has_parent_path() ? fs::path(m_targetPath).parent_path() : ".";
     syncPath(folder.string(), O_RDONLY | O_DIRECTORY);
@@ -114,9 +152,17 @@ bool AtomicOutputFile::commit()
 
 void AtomicOutputFile::discard()
 {
-    if (m_temporaryPath.empty())
-        return;
-    InterruptGuard::setCleanupPath({});
-    ::unlink(m_temporaryPath.c_str());
-    m_temporaryPath.clear();
+    if (!m_temporaryPath.empty()) {
+        InterruptGuard::setCleanupPath({});
+        ::unlink(m_temporaryPath.c_str());
+        m_temporaryPath.clear();
+    }
+    releaseLock();
+}
+
+void AtomicOutputFile::releaseLock()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
 }

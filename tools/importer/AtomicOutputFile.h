@@ -8,9 +8,13 @@
 // prepare() checks the target and creates the empty temporary file (mode 0600 until
 // commit). Unless the file is committed, the destructor (and discard()) removes the
 // temporary file, so a failed run leaves nothing behind. The temporary name is also
-// registered with InterruptGuard, which removes it if the process is killed by a
-// second signal. Without overwrite, commit() refuses to replace a file that appeared
-// at the target in the meantime.
+// registered with InterruptGuard, which removes it if the process has to end at once
+// on a signal. Without overwrite, commit() refuses to replace a file that appeared
+// at the target in the meantime; a target that is a folder is never replaced.
+//
+// The temporary file is held locked (flock) while the run lasts. prepare() removes the
+// temporary files of the same target left by killed runs: older than this run, and not
+// locked by a running one.
 class AtomicOutputFile {
 public:
     enum class Status { Ready, OutputExists, FolderNotWritable, Failed };
@@ -33,9 +37,11 @@ public:
 
 private:
     bool moveIntoPlace() const;
+    void releaseLock();
 
     std::string m_targetPath;
     std::string m_temporaryPath;
     std::string m_error;
     bool m_overwrite = false;
+    int m_lockFd = -1;
 };

@@ -58,6 +58,8 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             m_options.keepQuotes = true;
         } else if (arg == "--keep-pilcrow") {
             m_options.keepPilcrow = true;
+        } else if (arg == "--keep-titles") {
+            m_options.keepTitles = true;
         } else if (arg == "--sword-path") {
             if (!takeValue(m_options.swordPath))
                 return;
@@ -126,23 +128,28 @@ Options:
       --sword-path DIR  read modules from DIR (holding mods.d/ and modules/)
                         instead of the installed SWORD library
       --locale NAME     book titles in the SWORD locale NAME (e.g. es, de, fr);
-                        default: the English titles libsword gives
+                        default: the module's language if libsword has a
+                        locale for it, else the English titles libsword gives
       --keep-quotes     keep typographic quotes and apostrophes (’ ‘ “ ”);
                         by default they are written as ' and "
       --keep-pilcrow    keep the paragraph mark ¶; by default it is dropped
+      --keep-titles     keep psalm titles ("A Psalm of David.") in front of the
+                        verse they stand above; by default they are left out
   -q, --quiet           no progress bar and no summary
   -h, --help            show this help and exit
       --version         show the version and exit
 
 Exit codes:
   0    success
-  1    reading the module or writing the database failed
+  1    the module is damaged or not in its declared encoding, or
+       writing the database failed
   2    bad command line, unknown locale, or no SWORD library at --sword-path
   3    unknown module
   4    the module is not a Bible text
   5    the output folder is missing or not writable
   6    the output file (or the program folder's program or menu entry)
-       exists (use --force to replace it)
-  130  interrupted (SIGINT or SIGTERM); nothing is left behind
+       exists (use --force to replace it), or the output is a folder
+       (never replaced)
+  130  interrupted (SIGINT, SIGTERM or SIGHUP); nothing is left behind
 )";
 }

@@ -10,10 +10,11 @@ struct ImportOptions {
     std::string moduleName;
     std::string outputPath = "bible.mdb"; // a folder means <folder>/bible.mdb
     std::string swordPath;                // empty: the installed SWORD library
-    std::string locale;                   // empty: libsword's default (English) book titles
+    std::string locale;                   // empty: the module's language, else English book titles
     std::string programFolder;            // non-empty: make a program folder of the user's own here
     bool force = false;
     bool keepQuotes = false;
     bool keepPilcrow = false;
+    bool keepTitles = false; // psalm titles in front of their verse
     bool quiet = false;
 };

@@ -3,12 +3,26 @@
 #include "AtomicOutputFile.h"
 #include "BibleDatabase.h"
 #include "SwordLibrary.h"
+#include "TextEncoding.h"
 #include "VerseCleaner.h"
 
 Importer::Importer(ImportOptions options, std::ostream& messages)
     : m_options(std::move(options)), m_messages(messages)
 {
 }
+
+namespace {
+
+// 'a', 'a' or 'b', 'a', 'b' or 'c'
+std::string alternatives(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "'" : i + 1 < names.size() ? ", '" : " or '") + names[i] + "'";
+    return text;
+}
+
+} // namespace
 
 ExitCode Importer::fail(ExitCode code, const std::string& message)
 {
@@ -28,14 +42,21 @@ ExitCode Importer::run()
         return fail(ExitCode::Usage,
                     "no SWORD module library at " + m_options.swordPath + " (no mods.d folder)");
     switch (library.lookup(name)) {
-    case SwordLibrary::Lookup::Unknown:
-        return fail(ExitCode::UnknownModule,
-                    "no module named '" + name + "' is installed (--list shows the Bible modules)");
+    case SwordLibrary::Lookup::Unknown: {
+        std::string message = "no module named '" + name + "' is installed (--list shows the Bible modules)";
+        const std::vector<std::string> similar = library.similarNames(name);
+        if (!similar.empty())
+            message += "\nlumenquill-import: did you mean " + alternatives(similar) + "?";
+        return fail(ExitCode::UnknownModule, message);
+    }
     case SwordLibrary::Lookup::NotABible:
         return fail(ExitCode::NotABible, "module '" + name + "' is not a Bible text");
     case SwordLibrary::Lookup::Bible:
         break;
     }
+
+    if (m_cancelCheck && m_cancelCheck())
+        return fail(ExitCode::Interrupted, "interrupted; no file written");
 
     AtomicOutputFile output;
     switch (output.prepare(m_options.outputPath, m_options.force)) {
@@ -53,12 +74,18 @@ ExitCode Importer::run()
     if (!database.open(output.temporaryPath()))
         return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
 
+    SwordLibrary::ReadOptions readOptions;
+    readOptions.locale = m_options.locale.empty() ? library.localeForLanguage(name) : m_options.locale;
+    readOptions.keepTitles = m_options.keepTitles;
     const VerseCleaner cleaner({m_options.keepQuotes, m_options.keepPilcrow});
     int lastSourceBook = 0;
     bool cancelled = false;
     bool writeFailed = false;
-    const bool complete = library.readVerses(
-        name, m_options.locale, [&](const SwordLibrary::SourceVerse& verse, double fraction) {
+    std::string invalid;
+    std::string damage;
+    const SwordLibrary::ReadResult result = library.readVerses(
+        name, readOptions,
+        [&](const SwordLibrary::SourceVerse& verse, double fraction) {
             if (m_cancelCheck && m_cancelCheck()) {
                 cancelled = true;
                 return false;
@@ -68,6 +95,12 @@ ExitCode Importer::run()
             const std::string text = cleaner.clean(verse.text);
             if (text.empty())
                 return true;
+            if (const size_t bad = TextEncoding::invalidUtf8Offset(text); bad != std::string::npos) {
+                invalid = verse.bookTitle + " " + std::to_string(verse.chapter) + ":" +
+                          std::to_string(verse.verse) + ": the cleaned text is not valid UTF-8 at byte " +
+                          std::to_string(bad);
+                return false;
+            }
             if (verse.bookOrdinal != lastSourceBook) {
                 lastSourceBook = verse.bookOrdinal;
                 if (!database.addBook(++m_report.books, verse.bookTitle)) {
@@ -81,11 +114,17 @@ ExitCode Importer::run()
             }
             ++m_report.verses;
             return true;
-        });
+        },
+        damage);
 
-    if (cancelled)
+    if (cancelled || (m_cancelCheck && m_cancelCheck()))
         return fail(ExitCode::Interrupted, "interrupted; no file written");
-    if (writeFailed || !complete)
+    if (result == SwordLibrary::ReadResult::Damaged)
+        return fail(ExitCode::ImportFailed,
+                    "module '" + name + "' is damaged at " + damage + "; no file written");
+    if (!invalid.empty())
+        return fail(ExitCode::ImportFailed, "module '" + name + "': " + invalid + "; no file written");
+    if (writeFailed)
         return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
     if (m_report.verses == 0)
         return fail(ExitCode::ImportFailed, "module '" + name + "' has no verse text");
@@ -94,9 +133,10 @@ ExitCode Importer::run()
     const bool metadataWritten = database.setMetadata("Module", summary.name) &&
                                  database.setMetadata("Description", summary.description) &&
                                  database.setMetadata("Language", summary.language) &&
-                                 database.setMetadata("BookTitleLocale", m_options.locale) &&
+                                 database.setMetadata("BookTitleLocale", readOptions.locale) &&
                                  database.setMetadata("KeepQuotes", m_options.keepQuotes ? "1" : "0") &&
-                                 database.setMetadata("KeepPilcrow", m_options.keepPilcrow ? "1" : "0");
+                                 database.setMetadata("KeepPilcrow", m_options.keepPilcrow ? "1" : "0") &&
+                                 database.setMetadata("KeepTitles", m_options.keepTitles ? "1" : "0");
     if (!metadataWritten || !database.finish())
         return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
     if (m_cancelCheck && m_cancelCheck())

@@ -11,16 +11,26 @@ volatile std::sig_atomic_t signalCount = 0;
 volatile std::sig_atomic_t cleanupValid = 0;
 char cleanupPath[PATH_MAX + 1];
 
-extern "C" void onSignal(int signal)
+[[noreturn]] void cleanUpAndExit()
+{
+    if (cleanupValid)
+        ::unlink(cleanupPath);
+    ::_exit(InterruptGuard::exitCode);
+}
+
+extern "C" void onSignal(int)
 {
     const bool first = signalCount == 0;
     signalCount = 1;
-    if (first)
-        return;
-    if (cleanupValid)
-        ::unlink(cleanupPath);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    if (!first)
+        cleanUpAndExit();
+    // The run is given a second to stop by itself.
+    ::alarm(1);
+}
+
+extern "C" void onDeadline(int)
+{
+    cleanUpAndExit();
 }
 
 } // namespace
@@ -29,9 +39,15 @@ void InterruptGuard::install()
 {
     struct sigaction action = {};
     action.sa_handler = onSignal;
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    sigaddset(&action.sa_mask, SIGALRM);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    action.sa_handler = onDeadline;
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 bool InterruptGuard::interrupted()

@@ -1,15 +1,61 @@
 #include "ProgressBar.h"
 
 #include <algorithm>
+#include <csignal>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
-constexpr int barWidth = 30;
+
+constexpr int fullBar = 30;
+constexpr int shortestBar = 10;
+constexpr int fallbackColumns = 80;
+
+volatile std::sig_atomic_t resizes = 0;
+
+extern "C" void onResize(int)
+{
+    resizes = resizes + 1;
 }
+
+void watchResize()
+{
+    static const bool installed = [] {
+        struct sigaction action = {};
+        action.sa_handler = onResize;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGWINCH, &action, nullptr) == 0;
+    }();
+    (void)installed;
+}
+
+// Characters, not bytes, of UTF-8 text; each is taken to fill one cell.
+int columnsOf(const std::string& text)
+{
+    return static_cast<int>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::string firstColumns(const std::string& text, int columns)
+{
+    if (columns <= 0)
+        return {};
+    int seen = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == columns)
+            return text.substr(0, i);
+    }
+    return text;
+}
+
+} // namespace
 
 ProgressBar::ProgressBar(std::FILE* stream, bool enabled, std::string label)
     : m_stream(stream), m_enabled(enabled), m_label(std::move(label))
 {
+    if (m_enabled)
+        watchResize();
 }
 
 ProgressBar::~ProgressBar()
@@ -22,27 +68,60 @@ bool ProgressBar::isTerminal(std::FILE* stream)
     return stream != nullptr && ::isatty(::fileno(stream)) == 1;
 }
 
+int ProgressBar::terminalColumns() const
+{
+    struct winsize size = {};
+    if (::ioctl(::fileno(m_stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return fallbackColumns;
+}
+
+std::string ProgressBar::line(int permille, const std::string& detail, int columns) const
+{
+    // The last column stays free: writing there makes some terminals wrap.
+    const int room = std::max(1, columns - 1);
+    char percent[16];
+    std::snprintf(percent, sizeof percent, "%3d%%", std::clamp(permille, 0, 1000) / 10);
+    // label " [" bar "] " percent " " detail
+    const int fixed = 2 + 2 + 4;
+    std::string label = m_label;
+    std::string shownDetail = detail;
+    auto needed = [&](int bar) {
+        return columnsOf(label) + fixed + bar + (shownDetail.empty() ? 0 : 1 + columnsOf(shownDetail));
+    };
+    const int bar = std::clamp(fullBar - (needed(fullBar) - room), shortestBar, fullBar);
+    if (needed(bar) > room)
+        shownDetail = firstColumns(shownDetail, room - (columnsOf(label) + fixed + bar + 1));
+    if (needed(bar) > room)
+        label = firstColumns(label, room - (fixed + bar + (shownDetail.empty() ? 0 : 1)));
+    if (needed(bar) > room)
+        return firstColumns(percent + (detail.empty() ? std::string() : " " + detail), room);
+
+    const int filled = std::clamp(permille, 0, 1000) * bar / 1000;
+    std::string text =
+        label + " [" + std::string(filled, '#') + std::string(bar - filled, ' ') + "] " + percent;
+    if (!shownDetail.empty())
+        text += " " + shownDetail;
+    return text;
+}
+
 void ProgressBar::update(double fraction, const std::string& detail)
 {
     if (!m_enabled)
         return;
     const int permille = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000.0);
-    if (permille == m_lastPermille && detail == m_lastDetail)
+    const int resizesNow = resizes;
+    const bool resized = resizesNow != m_resizesSeen;
+    if (!resized && permille == m_lastPermille && detail == m_lastDetail)
         return;
+    if (resized) {
+        m_resizesSeen = resizesNow;
+        m_columns = terminalColumns();
+    }
     m_lastPermille = permille;
     m_lastDetail = detail;
-
-    const int filled = permille * barWidth / 1000;
-    std::string line = m_label + " [" + std::string(filled, '#') + std::string(barWidth - filled, ' ') + "] ";
-    char percent[16];
-    std::snprintf(percent, sizeof percent, "%3d%% ", permille / 10);
-    line += percent;
-    line += detail;
-    const size_t width = line.size();
-    if (width < m_lastWidth)
-        line += std::string(m_lastWidth - width, ' ');
-    m_lastWidth = width;
-    std::fprintf(m_stream, "\r%s", line.c_str());
+    // "\x1b[K" clears what a longer line drawn before left on the right.
+    std::fprintf(m_stream, "\r%s\x1b[K", line(permille, detail, m_columns).c_str());
     std::fflush(m_stream);
 }
 

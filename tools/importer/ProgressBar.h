@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <string>
 
-// A one-line progress bar redrawn in place with '\r'. A disabled bar prints nothing;
-// ProgressBar::forTerminal() enables it only when the stream is a terminal.
+// A one-line progress bar redrawn in place with '\r', fitted to the width of the
+// terminal: the bar shrinks (30 to 10 cells), then the detail and the label are cut, so
+// the line never wraps. The width is read again after the terminal is resized
+// (SIGWINCH, watched once an enabled bar exists), and the next update() redraws even if
+// nothing else changed. A disabled bar prints nothing; enable it only when
+// isTerminal(stream).
 class ProgressBar {
 public:
     ProgressBar(std::FILE* stream, bool enabled, std::string label);
@@ -19,11 +23,17 @@ public:
     // Ends the bar's line; further updates are ignored.
     void finish();
 
+    // The line update() draws for a terminal of the given width (without the '\r').
+    std::string line(int permille, const std::string& detail, int columns) const;
+
 private:
+    int terminalColumns() const;
+
     std::FILE* m_stream;
     bool m_enabled;
     std::string m_label;
     int m_lastPermille = -1;
     std::string m_lastDetail;
-    size_t m_lastWidth = 0;
+    int m_columns = 0;
+    int m_resizesSeen = -1;
 };

@@ -32,6 +32,13 @@ public:
 
     enum class Lookup { Bible, Unknown, NotABible };
 
+    struct ReadOptions {
+        std::string locale;      // book titles; empty: libsword's default (English)
+        bool keepTitles = false; // keep the words of canonical titles (a psalm's title)
+    };
+
+    enum class ReadResult { Complete, Stopped, Damaged };
+
     // Called for each verse with the share of the module read so far (0..1);
     // returning false stops the reading.
     using VerseHandler = std::function<bool(const SourceVerse&, double fraction)>;
@@ -49,12 +56,28 @@ public:
     Lookup lookup(const std::string& name) const;
     ModuleSummary summary(const std::string& name) const;
 
+    // The installed modules whose names come closest to name, a mistyped module name:
+    // the same name in other letter case, or names at most two edits (a letter added,
+    // removed, changed, or two neighbours swapped) away. Best matches first; empty if none.
+    std::vector<std::string> similarNames(const std::string& name) const;
+    static std::vector<std::string> similarNames(const std::string& name,
+                                                 const std::vector<std::string>& names);
+
     static bool hasLocale(const std::string& locale);
+    // The SWORD locale for the module's language (Lang= in its conf) when libsword has
+    // one and it is not the default (English) locale; otherwise empty.
+    std::string localeForLanguage(const std::string& name) const;
 
     // Reads the Bible module name verse by verse in canonical order; verses linked to
-    // the one before them are skipped. Book titles come from locale (empty: libsword's
-    // default). Returns false if onVerse stopped the reading.
-    bool readVerses(const std::string& name, const std::string& locale, const VerseHandler& onVerse) const;
+    // the one before them and entries before verse 1 are skipped. Titles are left out
+    // unless options.keepTitles. Each verse's index entry is checked against the module's
+    // files before libsword reads it, and what libsword read (and logged) against what
+    // the index promised; the text is then converted from the module's declared encoding
+    // to UTF-8. On the first damaged or invalid verse the reading stops with Damaged and
+    // damage says where and what ("Malachi 1:1: ot.bzz holds ..."). Stopped: onVerse
+    // returned false.
+    ReadResult readVerses(const std::string& name, const ReadOptions& options, const VerseHandler& onVerse,
+                          std::string& damage) const;
 
 private:
     std::unique_ptr<sword::SWMgr> m_manager;

@@ -1,6 +1,7 @@
 #include "VerseCleaner.h"
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -30,27 +31,79 @@ bool isStrongsToken(std::string_view tag)
     return i == tag.size() - 1;
 }
 
+bool opensTag(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '/' || c == '!';
+}
+
 // The text with tags removed; a Strong's token also takes the whitespace before it.
+//
+// A tag is a '<' followed by a letter, '/' or '!', up to the next '>'. Removing a tag can
+// join what stood around it into another one ("<<a>b>" leaves "<b>"), so tags are matched
+// as they nest: each '>' closes the innermost open tag, and a '<' that the removal of a
+// tag brings next to a letter opens one. One pass removes what a simple scan would have
+// to repeat until nothing changes to remove, in time linear in the text.
 std::string stripTags(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            const size_t end = text.find('>', i);
-            const bool tagLike = end != std::string_view::npos && i + 1 < text.size() &&
-                                 (std::isalpha(static_cast<unsigned char>(text[i + 1])) ||
-                                  text[i + 1] == '/' || text[i + 1] == '!');
-            if (tagLike) {
-                if (isStrongsToken(text.substr(i, end - i + 1))) {
-                    while (!out.empty() && isSpace(out.back()))
-                        out.pop_back();
-                }
-                i = end;
-                continue;
+    std::vector<size_t> openTags; // positions in out of the '<' of tags not yet closed
+    for (const char c : text) {
+        if (c == '>' && !openTags.empty()) {
+            const size_t start = openTags.back();
+            openTags.pop_back();
+            out += c;
+            const bool strongs = isStrongsToken(std::string_view(out).substr(start));
+            out.resize(start);
+            if (strongs) {
+                while (!out.empty() && isSpace(out.back()))
+                    out.pop_back();
             }
+            continue;
         }
-        out += text[i];
+        if (!out.empty() && out.back() == '<' && opensTag(c) &&
+            (openTags.empty() || openTags.back() != out.size() - 1))
+            openTags.push_back(out.size() - 1);
+        out += c;
+    }
+    return out;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Removes the USFM character markers some modules leak ("\nd LORD\nd*", "\+nd"): a
+// backslash, an optional '+', letters, optional digits and an optional '*'. An opening
+// marker (no '*') takes one whitespace character after it, as in USFM; a closing marker
+// leaves the space after it, which separates words. A backslash that starts no marker
+// is dropped as well.
+std::string removeMarkers(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '\\') {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i + 1;
+        if (end < text.size() && text[end] == '+')
+            ++end;
+        const size_t letters = end;
+        while (end < text.size() && isAsciiLetter(text[end]))
+            ++end;
+        if (end == letters) {
+            ++i;
+            continue;
+        }
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        // A closing marker ends with its '*', an opening one takes the space after it.
+        if (end < text.size() && (text[end] == '*' || isSpace(text[end])))
+            ++end;
+        i = end;
     }
     return out;
 }
@@ -177,5 +230,99 @@ std::string VerseCleaner::markNotes(std::string_view raw)
 
 std::string VerseCleaner::clean(std::string_view rendered) const
 {
-    return collapseWhitespace(replaceSymbols(resolveNoteMarks(stripTags(rendered)), m_options));
+    return collapseWhitespace(
+        replaceSymbols(resolveNoteMarks(removeMarkers(stripTags(rendered))), m_options));
+}
+
+namespace {
+
+// The value of attribute name in the start tag tag ("<title a=\"1\" b='2'>"), or empty.
+std::string_view attribute(std::string_view tag, std::string_view name)
+{
+    for (size_t pos = tag.find(name); pos != std::string_view::npos; pos = tag.find(name, pos + 1)) {
+        if (pos == 0 || !isSpace(tag[pos - 1]))
+            continue;
+        size_t i = pos + name.size();
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\''))
+            continue;
+        const size_t end = tag.find(tag[i], i + 1);
+        if (end == std::string_view::npos)
+            return {};
+        return tag.substr(i + 1, end - i - 1);
+    }
+    return {};
+}
+
+// Where the next <title> start tag begins at or after from, or npos.
+size_t findTitleTag(std::string_view raw, size_t from)
+{
+    constexpr std::string_view open = "<title";
+    for (size_t pos = raw.find(open, from); pos != std::string_view::npos; pos = raw.find(open, pos + 1)) {
+        const size_t next = pos + open.size();
+        if (next < raw.size() && (raw[next] == '>' || raw[next] == '/' || isSpace(raw[next])))
+            return pos;
+    }
+    return std::string_view::npos;
+}
+
+} // namespace
+
+std::string VerseCleaner::removeTitles(std::string_view raw, bool keepCanonical)
+{
+    constexpr std::string_view close = "</title>";
+    std::string out;
+    out.reserve(raw.size());
+    size_t pos = 0;
+    for (size_t start = findTitleTag(raw, pos); start != std::string_view::npos;
+         start = findTitleTag(raw, pos)) {
+        out.append(raw.substr(pos, start - pos));
+        const size_t tagEnd = raw.find('>', start);
+        if (tagEnd == std::string_view::npos) {
+            pos = raw.size();
+            break;
+        }
+        const std::string_view tag = raw.substr(start, tagEnd + 1 - start);
+        out += ' ';
+        if (tag.ends_with("/>")) {
+            pos = tagEnd + 1;
+            continue;
+        }
+        // Titles do not nest in OSIS, but count them anyway so that a nested one
+        // cannot end the outer title early.
+        size_t depth = 1;
+        size_t scan = tagEnd + 1;
+        while (depth > 0) {
+            const size_t nextOpen = findTitleTag(raw, scan);
+            const size_t nextClose = raw.find(close, scan);
+            if (nextClose == std::string_view::npos) {
+                scan = raw.size();
+                break;
+            }
+            if (nextOpen != std::string_view::npos && nextOpen < nextClose) {
+                ++depth;
+                scan = nextOpen + 1;
+                continue;
+            }
+            --depth;
+            scan = nextClose + close.size();
+        }
+        const bool canonical = attribute(tag, "canonical") == "true" || attribute(tag, "type") == "psalm";
+        if (keepCanonical && canonical && depth == 0) {
+            // Kept whole: libsword's renderer keeps the words of a canonical title (and
+            // drops words it finds outside one before the verse starts).
+            out.append(raw.substr(start, scan - start));
+            out += ' ';
+        }
+        pos = scan;
+    }
+    if (pos < raw.size())
+        out.append(raw.substr(pos));
+    return out;
 }
