@@ -19,6 +19,7 @@ class QRadioButton;
 class ResultsBox;
 class ScriptureStore;
 class SkinFramework;
+class StoreBackend;
 
 // The main window: its controls (object names are the designer names), its event procedures and the
 // window's part of start-up and shutdown. The search and export procedures run through the
@@ -44,6 +45,10 @@ public:
     // Pointer feedback: over a push button, and over the background or a frame.
     void PushButtonHover();
     void BackgroundMouseMove();
+
+    // The backend the store opens bible.mdb through at start-up (the standard one unless a test gives
+    // another, such as one that fails chosen calls). Takes effect at the next Form_Load.
+    void useStoreBackend(std::shared_ptr<StoreBackend> backend) { m_storeBackend = std::move(backend); }
 
     // Centres the window on its screen.
     void centreOnScreen();
@@ -85,6 +90,7 @@ private:
     WindowPointer m_pointer;
     CommonDialog m_commonDialog1;
     SkinFramework* m_skinFramework1 = nullptr;
+    std::shared_ptr<StoreBackend> m_storeBackend;
     std::unique_ptr<ScriptureStore> m_scriptureStore;
 
     QGroupBox* m_frame2 = nullptr;

@@ -47,7 +47,7 @@ void Form1::Form_Load()
         .step(
             104, [&] { m_platform.program.endProgram(); }, Target::end())
         .step(106, [&] { ApplySkin(*this, *m_skinFramework1, folder); })
-        .step(108, [&] { m_scriptureStore = std::make_unique<ScriptureStore>(); })
+        .step(108, [&] { m_scriptureStore = std::make_unique<ScriptureStore>(m_storeBackend); })
         .step(110, [&] { store().Open(ConnectionText::forFolder(folder)); })
         .step(114, [&] { setWindowTitle(QString::fromUtf8(Settings::productName)); })
         .step(114, [&] { setWindowIcon(AppIcon::load()); })

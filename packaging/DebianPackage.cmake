@@ -11,7 +11,7 @@
 # Suggests the WEB and Reina-Valera modules as texts the importer can add.
 
 set(LUMENQUILL_DEB_LINKED_DEPENDS
-    "libc6, libgcc-s1, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libsqlite3-0")
+    "libc6, libgcc-s1, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libsqlite3-0, libmdb3, libglib2.0-0")
 if(TARGET lumenquill-import)
   string(APPEND LUMENQUILL_DEB_LINKED_DEPENDS ", libsword1.9.0")
 endif()

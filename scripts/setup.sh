@@ -10,6 +10,8 @@ cd "$(dirname "$0")/.."
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-qpa-plugins libsqlite3-dev sqlite3
+    # Jet (Access) bible.mdb files are read through libmdb; the build reads none without it
+    mdbtools-dev
     libsword-dev libsword-utils sword-text-kjv help2man
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging

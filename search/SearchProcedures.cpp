@@ -8,6 +8,7 @@
 #include "search/SearchForm.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/UnicodeText.h"
 
 #include <Settings.h>
 
@@ -34,6 +35,16 @@ bool blankAfterTrimmingSpaces(const QString& text)
 // text is not copied as it grows. Pages that are never written cost no memory.
 constexpr qsizetype reservedBytes = qsizetype(8) << 20;
 
+// The search text with % before and after it; its typographic quotes made ASCII when the database says
+// its own were.
+QString patternFor(SearchForm& form)
+{
+    QString text = form.searchText();
+    if (form.store().quotesMadeAscii())
+        text = UnicodeText::asciiQuotes(std::move(text));
+    return QLatin1Char('%') + text + QLatin1Char('%');
+}
+
 } // namespace
 
 void startSearching(SearchForm& form)
@@ -55,9 +66,8 @@ void startSearching(SearchForm& form)
         .step(
             108,
             [&] {
-                const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
-                result->Open(Statement::versesMatching(pattern), form.store(), RecordSet::adOpenStatic,
-                             RecordSet::adLockReadOnly);
+                result->Open(Statement::versesMatching(patternFor(form)), form.store(),
+                             RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                 opened = true;
             },
             Target::line(114))
@@ -65,9 +75,8 @@ void startSearching(SearchForm& form)
             110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
         .step(112,
               [&] {
-                  const QString pattern = QLatin1Char('%') + form.searchText() + QLatin1Char('%');
-                  result->Open(Statement::versesInBook(form.bookSelectorText(), pattern), form.store(),
-                               RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+                  result->Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
+                               form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                   opened = true;
               })
         .step(114, [&] { collected = QByteArray(); })

@@ -19,7 +19,7 @@ quint32 bigEndian(const QByteArray& bytes, int offset, int count)
 
 } // namespace
 
-void checkReadable(const QString& path)
+QByteArray read(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -30,34 +30,43 @@ void checkReadable(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()));
-    const QByteArray header = file.read(100);
-    const qint64 size = file.size();
+    // Read to the end rather than trust the size: the file may be changing under us.
+    QByteArray bytes;
+    char chunk[1 << 16];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            throw Failure(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxBytes)
+            throw Failure(
+                QStringLiteral("'%1' is larger than a database this program reads (1 GB).").arg(path));
+        bytes.append(chunk, n);
+    }
+    return bytes;
+}
 
-    if (header.size() >= 19 &&
-        (header.mid(4, 15) == "Standard Jet DB" || header.mid(4, 15) == "Standard ACE DB"))
-#ifdef Q_OS_WIN
-        // The Jet reader (libmdb) has no Windows build.
-        throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database. The Windows build of this "
-                                     "program has no Jet reader and reads SQLite 3 databases only, such as "
-                                     "the bible.mdb that lumenquill-import makes.")
-                          .arg(path));
-#else
-        throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database. This program reads SQLite 3 "
-                                     "databases: build one with lumenquill-import.")
-                          .arg(path));
-#endif
-    if (size == 0)
+Kind kindOf(const QByteArray& bytes, const QString& path)
+{
+    if (bytes.size() >= 19 && bytes.mid(4, 15) == "Standard Jet DB")
+        return Kind::Jet;
+    if (bytes.size() >= 19 && bytes.mid(4, 15) == "Standard ACE DB")
+        return Kind::Ace;
+    if (bytes.isEmpty())
         throw Failure(QStringLiteral("file is not a database ('%1' is empty)").arg(path));
-    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        throw Failure(QStringLiteral("file is not a database ('%1' is not an SQLite 3 file)").arg(path));
+    if (bytes.size() < 100 || !bytes.startsWith(QByteArray("SQLite format 3\0", 16)))
+        throw Failure(
+            QStringLiteral("file is not a database ('%1' is neither an SQLite 3 nor a Jet file)").arg(path));
 
-    quint32 pageSize = bigEndian(header, 16, 2);
+    quint32 pageSize = bigEndian(bytes, 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
-    const quint32 pageCount = bigEndian(header, 28, 4);
-    const bool countValid = pageCount != 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (countValid && qint64(pageCount) * pageSize > size)
+    const quint32 pageCount = bigEndian(bytes, 28, 4);
+    const bool countValid = pageCount != 0 && bigEndian(bytes, 24, 4) == bigEndian(bytes, 92, 4);
+    if (countValid && qint64(pageCount) * pageSize > bytes.size())
         throw Failure(QStringLiteral("database disk image is malformed ('%1' is truncated)").arg(path));
+    return Kind::Sqlite;
 }
 
 } // namespace DatabaseFile

@@ -67,9 +67,24 @@ bool foldAsciiInto(std::string_view value, std::string& out)
     return true;
 }
 
+// `pattern` with every run of `%` made one: they match the same values, and each would cost a step
+// per character of every value.
+std::string withoutPercentRuns(std::string_view pattern)
+{
+    std::string out;
+    out.reserve(pattern.size());
+    for (char c : pattern) {
+        if (c != '%' || out.empty() || out.back() != '%')
+            out.push_back(c);
+    }
+    return out;
+}
+
 } // namespace
 
-LikePattern::LikePattern(std::string_view utf8Pattern)
+LikePattern::LikePattern(std::string_view pattern) : LikePattern(withoutPercentRuns(pattern), 0) {}
+
+LikePattern::LikePattern(const std::string& utf8Pattern, int)
     : m_asciiPattern(UnicodeText::isAscii(utf8Pattern)), m_containsForm(false)
 {
     if (m_asciiPattern) {

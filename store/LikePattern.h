@@ -14,7 +14,11 @@ public:
 
     bool matches(std::string_view utf8Value) const;
 
+    // The code points of the compiled pattern: a run of `%` counts as one, as it matches like one.
+    std::size_t length() const { return m_folded.size(); }
+
 private:
+    LikePattern(const std::string& utf8Pattern, int);
     bool matchesAscii(std::string_view foldedValue) const;
 
     bool m_asciiPattern;

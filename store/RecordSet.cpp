@@ -1,8 +1,8 @@
 #include "store/RecordSet.h"
 
 #include "common/Failure.h"
-
-#include <sqlite3.h>
+#include "store/StoreBackend.h"
+#include "store/StoreSession.h"
 
 #include <cstring>
 
@@ -12,6 +12,50 @@ namespace {
 {
     throw Failure(QStringLiteral("Operation is not allowed when the object is closed."));
 }
+
+// The book-title list as the window can take it: a file may hold a view that never ends or a title of
+// any length, and the list is read before the window appears.
+class BoundedTitleCursor : public StoreCursor {
+public:
+    explicit BoundedTitleCursor(std::unique_ptr<StoreCursor> inner) : m_inner(std::move(inner)) {}
+
+    bool atEnd() override { return m_overflowed || m_inner->atEnd(); }
+    void moveNext() override
+    {
+        m_inner->moveNext();
+        if (++m_row >= RecordSet::maxBookTitles && !m_inner->atEnd()) {
+            m_overflowed = true;
+            throw Failure(QStringLiteral("qryBooktitles gives more than %1 book titles; the book list "
+                                         "takes at most %1.")
+                              .arg(RecordSet::maxBookTitles));
+        }
+    }
+    int columnCount() const override { return m_inner->columnCount(); }
+    QByteArray columnName(int column) const override { return m_inner->columnName(column); }
+    FieldValue value(int column) override
+    {
+        if (m_overflowed)
+            throw Failure(QStringLiteral("There is no current row: the result is at its end."));
+        FieldValue value = m_inner->value(column);
+        if (value.type() == FieldValue::Type::Text || value.type() == FieldValue::Type::Blob) {
+            // UTF-8 takes at least one byte per character, so only a long text needs counting.
+            const QByteArray& bytes = value.utf8();
+            if (bytes.size() > RecordSet::maxBookTitleLength &&
+                QString::fromUtf8(bytes).size() > RecordSet::maxBookTitleLength)
+                throw Failure(QStringLiteral("qryBooktitles gives a book title of %1 characters; a title "
+                                             "may have at most %2.")
+                                  .arg(QString::fromUtf8(bytes).size())
+                                  .arg(RecordSet::maxBookTitleLength));
+        }
+        return value;
+    }
+    void close() override { m_inner->close(); }
+
+private:
+    std::unique_ptr<StoreCursor> m_inner;
+    int m_row = 0;
+    bool m_overflowed = false;
+};
 
 } // namespace
 
@@ -24,55 +68,33 @@ RecordSet::RecordSet() = default;
 
 RecordSet::~RecordSet()
 {
-    sqlite3_finalize(m_statement);
+    if (m_cursor) {
+        try {
+            m_cursor->close();
+        } catch (...) {
+        }
+    }
 }
 
 void RecordSet::Open(const Statement& statement, ScriptureStore& store, int cursorType, int lockType)
 {
-    if (m_statement)
+    if (m_cursor)
         throw Failure(QStringLiteral("Operation is not allowed when the object is open."));
     if (store.State() == 0)
         closedObject();
     if (cursorType != adOpenStatic || lockType != adLockReadOnly)
         throw Failure(QStringLiteral("Only a static, read-only result can be opened on this database."));
 
-    auto connection = store.m_connection;
-    sqlite3_stmt* prepared = nullptr;
-    if (sqlite3_prepare_v2(connection->db, statement.sql(connection->tableHasRowid), -1, &prepared,
-                           nullptr) != SQLITE_OK)
-        throw Failure(QString::fromUtf8(sqlite3_errmsg(connection->db)));
+    std::shared_ptr<ScriptureStore::Session> session = store.m_session;
+    std::unique_ptr<StoreCursor> cursor = session->database->openCursor(statement);
+    if (statement.shape() == Statement::Shape::BookTitleList)
+        cursor = std::make_unique<BoundedTitleCursor>(std::move(cursor));
 
-    int index = 1;
-    for (const QString& parameter : statement.parameters()) {
-        const QByteArray utf8 = parameter.toUtf8();
-        sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
-                          SQLITE_TRANSIENT);
-    }
-
-    m_connection = std::move(connection);
-    m_statement = prepared;
     m_columnNames.clear();
-    for (int i = 0, n = sqlite3_column_count(prepared); i < n; ++i)
-        m_columnNames.emplace_back(sqlite3_column_name(prepared, i));
-    try {
-        step();
-    } catch (...) {
-        Close();
-        throw;
-    }
-}
-
-void RecordSet::step()
-{
-    const int rc = sqlite3_step(m_statement);
-    if (rc == SQLITE_ROW) {
-        m_eof = false;
-    } else if (rc == SQLITE_DONE) {
-        m_eof = true;
-    } else {
-        m_eof = true;
-        throw Failure(QString::fromUtf8(sqlite3_errmsg(m_connection->db)));
-    }
+    for (int i = 0, n = cursor->columnCount(); i < n; ++i)
+        m_columnNames.push_back(cursor->columnName(i));
+    m_session = std::move(session);
+    m_cursor = std::move(cursor);
 }
 
 void RecordSet::requireOpen() const
@@ -84,15 +106,13 @@ void RecordSet::requireOpen() const
 bool RecordSet::Eof() const
 {
     requireOpen();
-    return m_eof;
+    return m_cursor->atEnd();
 }
 
 void RecordSet::MoveNext()
 {
     requireOpen();
-    if (m_eof)
-        throw Failure(QStringLiteral("There is no current row: the result is at its end."));
-    step();
+    m_cursor->moveNext();
 }
 
 Field RecordSet::Fields(const char* name) const
@@ -121,38 +141,19 @@ Field RecordSet::Fields(int position) const
 FieldValue RecordSet::valueAt(int column) const
 {
     requireOpen();
-    if (m_eof)
-        throw Failure(QStringLiteral("There is no current row: the result is at its end."));
-    switch (sqlite3_column_type(m_statement, column)) {
-    case SQLITE_NULL:
-        return FieldValue::null();
-    case SQLITE_INTEGER:
-        return FieldValue::integer(sqlite3_column_int64(m_statement, column));
-    case SQLITE_FLOAT:
-        return FieldValue::real(sqlite3_column_double(m_statement, column));
-    case SQLITE_BLOB: {
-        const void* data = sqlite3_column_blob(m_statement, column);
-        return FieldValue::blob(
-            QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
-    }
-    default: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return FieldValue::text(QByteArray(text, sqlite3_column_bytes(m_statement, column)));
-    }
-    }
+    return m_cursor->value(column);
 }
 
 int RecordSet::State() const
 {
-    return (m_statement && m_connection && m_connection->open) ? 1 : 0;
+    return (m_cursor && m_session && m_session->open) ? 1 : 0;
 }
 
 void RecordSet::Close()
 {
-    if (!m_statement)
+    if (!m_cursor)
         closedObject();
-    sqlite3_finalize(m_statement);
-    m_statement = nullptr;
-    m_connection.reset();
-    m_eof = true;
+    const std::unique_ptr<StoreCursor> cursor = std::move(m_cursor);
+    m_session.reset();
+    cursor->close();
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
 class RecordSet;
+class StoreCursor;
 
 // One column of the current row; Value() reads it.
 class Field {
@@ -33,27 +33,36 @@ public:
     static constexpr int adOpenStatic = 3;
     static constexpr int adLockReadOnly = 1;
 
+    // The most the book-title list gives: more rows, or a longer title, fail the walk.
+    static constexpr int maxBookTitles = 1000;
+    static constexpr int maxBookTitleLength = 1000;
+
     RecordSet();
     ~RecordSet();
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
 
     // Throws Failure when already open, when the store is not open, for any cursor or lock type but
-    // static (3) and read-only (1), and when SQLite rejects or fails the statement.
+    // static (3) and read-only (1), and when the database rejects or fails the statement (a missing
+    // table or column among them).
     void Open(const Statement& statement, ScriptureStore& store, int cursorType, int lockType);
 
-    // True when there is no current row. (The name EOF itself is a macro of the C library.)
+    // True when there is no current row. (The name EOF itself is a macro of the C library.) Throws
+    // Failure when the database fails the test.
     bool Eof() const;
-    // Throws Failure at the end of the result; when SQLite fails the step, throws with the result left
-    // at its end.
+    // Throws Failure at the end of the result; when the database fails the step, throws with the result
+    // left at its end. On the book-title list, a row past the first maxBookTitles fails the step.
     void MoveNext();
 
     // A column by its name (without regard to case) or by its position from 0. Throws Failure for a
-    // column the result does not have.
+    // column the result does not have. Value() throws when the database fails the read and, on the
+    // book-title list, for a title longer than maxBookTitleLength characters.
     Field Fields(const char* name) const;
     Field Fields(int position) const;
 
     int State() const;
+    // Closes the result. Throws Failure when it is not open, or when the database fails the close (the
+    // result is closed all the same).
     void Close();
 
     // The column count of the open result.
@@ -62,11 +71,9 @@ public:
 private:
     friend class Field;
     void requireOpen() const;
-    void step();
     FieldValue valueAt(int column) const;
 
-    std::shared_ptr<ScriptureStore::Connection> m_connection;
-    sqlite3_stmt* m_statement = nullptr;
+    std::shared_ptr<ScriptureStore::Session> m_session;
+    std::unique_ptr<StoreCursor> m_cursor;
     std::vector<QByteArray> m_columnNames;
-    bool m_eof = true;
 };

@@ -19,10 +19,6 @@ public:
     Shape shape() const { return m_shape; }
     const QStringList& parameters() const { return m_parameters; }
 
-    // The SQL text. Rows sharing chapter and verse keep the table's own order: by rowid where the
-    // table has one, by its primary key otherwise (a clustered table scans in key order).
-    const char* sql(bool tableHasRowid) const;
-
 private:
     Statement(Shape shape, QStringList parameters) : m_shape(shape), m_parameters(std::move(parameters)) {}
 

@@ -63,6 +63,29 @@ void appendFolded(std::string_view utf8, std::vector<char32_t>& out)
         out.push_back(fold(decode(utf8, i)));
 }
 
+bool isValidUtf16(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+QString asciiQuotes(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QChar(0x2019) || c == QChar(0x2018))
+            c = QLatin1Char('\'');
+        else if (c == QChar(0x201C) || c == QChar(0x201D))
+            c = QLatin1Char('"');
+    }
+    return text;
+}
+
 int compareFolded(std::string_view a, std::string_view b)
 {
     std::size_t i = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstddef>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,13 @@ inline char foldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
 }
+
+// False when `text` holds a surrogate without its pair: such a text has no UTF-8 form.
+bool isValidUtf16(QStringView text);
+
+// `text` with the typographic apostrophes and quotes (’ ‘ “ ”) made ASCII (' and "), as the importer
+// writes verse text by default.
+QString asciiQuotes(QString text);
 
 // Three-way comparison of two UTF-8 texts by their case-folded code points.
 int compareFolded(std::string_view a, std::string_view b);

@@ -7,6 +7,7 @@ class TestLikePattern : public QObject {
 private slots:
     void matching_data();
     void matching();
+    void runOfPercentCompilesAsOne();
 };
 
 void TestLikePattern::matching_data()
@@ -73,6 +74,14 @@ void TestLikePattern::matching_data()
                              << "¶ And" << true;
     QTest::newRow("newline in pattern") << "%a\r\nb%"
                                         << "a b" << false;
+    QTest::newRow("run of percent inside") << "%ab%%%%cd%"
+                                           << "xabYYcdz" << true;
+    QTest::newRow("run of percent, anchored") << "a%%%%%b"
+                                              << "aXb" << true;
+    QTest::newRow("run of percent, anchored, fails") << "a%%%%%b"
+                                                     << "aXbc" << false;
+    QTest::newRow("run of percent next to underscore") << "%%_%%"
+                                                       << "" << false;
     QTest::newRow("invalid utf8 does not crash") << "%x%" << QString::fromLatin1("\xff") << false;
 }
 
@@ -83,6 +92,16 @@ void TestLikePattern::matching()
     QFETCH(bool, matches);
     const LikePattern compiled(pattern.toUtf8().toStdString());
     QCOMPARE(compiled.matches(value.toUtf8().toStdString()), matches);
+}
+
+void TestLikePattern::runOfPercentCompilesAsOne()
+{
+    const std::string run(1000000, '%');
+    const LikePattern one("%LORD%");
+    const LikePattern many(run + "LORD" + run);
+    QCOMPARE(many.length(), one.length());
+    QVERIFY(many.matches("The LORD is my shepherd"));
+    QVERIFY(!many.matches("The Lamb"));
 }
 
 QTEST_GUILESS_MAIN(TestLikePattern)

@@ -39,6 +39,13 @@ private slots:
     void opensTheFileItNamesReadOnly();
     void openFails_data();
     void openFails();
+    void missingObjectsFailWhereTheyAreUsed_data();
+    void missingObjectsFailWhereTheyAreUsed();
+    void chapterAndVerseStoredAsTextOrderAsNumbers();
+    void walModeFileInAReadOnlyFolderOpensAndWritesNothing();
+    void fileRewrittenAfterTheOpenDoesNotReachTheStore();
+    void quotesSettingComesFromMetadata_data();
+    void quotesSettingComesFromMetadata();
     void stateAndCloseFollowTheConnection();
     void matchingThroughSql_data();
     void matchingThroughSql();
@@ -134,14 +141,10 @@ void TestScriptureStore::openFails_data()
                                << "file is not a database";
     QTest::newRow("truncated") << "truncated"
                                << "malformed";
-    QTest::newRow("jet file") << "jet"
-                              << "Jet (Microsoft Access) database";
-    QTest::newRow("no BibleTable") << "noBibleTable"
-                                   << "no such table: BibleTable";
-    QTest::newRow("no qryBooktitles") << "noBookTitles"
-                                      << "no such table: qryBooktitles";
-    QTest::newRow("BibleTable lacks TextData") << "noTextData"
-                                               << "no such column: TextData";
+    QTest::newRow("sqlite header, then garbage") << "garbage"
+                                                 << "malformed";
+    QTest::newRow("ace file") << "ace"
+                              << "Access 2007 or later (ACE, .accdb) database";
 }
 
 void TestScriptureStore::openFails()
@@ -163,18 +166,14 @@ void TestScriptureStore::openFails()
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.resize(file.size() / 2));
-    } else if (shape == "jet") {
-        QByteArray jet(2048, '\0');
-        jet.replace(4, 15, "Standard Jet DB");
-        writeFile(m_path, jet);
-    } else if (shape == "noBibleTable") {
-        FixtureDatabase::execute(m_path, "CREATE TABLE Books(Ordinal, BookTitle);"
-                                         "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books;");
-    } else if (shape == "noBookTitles") {
-        FixtureDatabase::execute(m_path, "CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData);");
-    } else if (shape == "noTextData") {
-        FixtureDatabase::execute(m_path, "CREATE TABLE BibleTable(BookTitle, Chapter, Verse);"
-                                         "CREATE VIEW qryBooktitles AS SELECT 'Genesis';");
+    } else if (shape == "garbage") {
+        QByteArray bytes("SQLite format 3\0", 16);
+        bytes += QByteArray(8192, '\x5a');
+        writeFile(m_path, bytes);
+    } else if (shape == "ace") {
+        QByteArray ace(4096, '\0');
+        ace.replace(4, 15, "Standard ACE DB");
+        writeFile(m_path, ace);
     }
     ScriptureStore store;
     try {
@@ -184,6 +183,152 @@ void TestScriptureStore::openFails()
         QVERIFY2(failure.description().contains(expected), qPrintable(failure.description()));
     }
     QCOMPARE(store.State(), 0);
+}
+
+void TestScriptureStore::missingObjectsFailWhereTheyAreUsed_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("titles"); // what the book-title list fails with, or empty
+    QTest::addColumn<QString>("verses"); // what both verse searches fail with, or empty
+    const QString bible = "CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData);"
+                          "INSERT INTO BibleTable VALUES('Genesis', 1, 1, 'In the beginning');";
+    const QString books = "CREATE VIEW qryBooktitles AS SELECT 'Genesis';";
+    QTest::newRow("no qryBooktitles") << bible << "no such table: qryBooktitles"
+                                      << "";
+    QTest::newRow("no BibleTable") << books << ""
+                                   << "no such table: BibleTable";
+    QTest::newRow("no TextData") << books + "CREATE TABLE BibleTable(BookTitle, Chapter, Verse);"
+                                 << ""
+                                 << "no such column: TextData";
+    QTest::newRow("no Verse") << books + "CREATE TABLE BibleTable(BookTitle, Chapter, TextData);"
+                              << ""
+                              << "no such column: Verse";
+    QTest::newRow("no BookTitle") << books + "CREATE TABLE BibleTable(Chapter, Verse, TextData);"
+                                  << ""
+                                  << "no such column: BookTitle";
+    QTest::newRow("an empty database") << "CREATE TABLE Other(x);"
+                                       << "no such table: qryBooktitles"
+                                       << "no such table: BibleTable";
+}
+
+void TestScriptureStore::missingObjectsFailWhereTheyAreUsed()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, titles);
+    QFETCH(QString, verses);
+    FixtureDatabase::execute(m_path, sql);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    QCOMPARE(store.State(), 1);
+    const auto failureOf = [&](const Statement& statement) -> QString {
+        RecordSet result;
+        try {
+            result.Open(statement, store, 3, 1);
+        } catch (const Failure& failure) {
+            return result.State() == 0 ? failure.description() : QStringLiteral("left open");
+        }
+        return QString();
+    };
+    const QString titleFailure = failureOf(Statement::bookTitleList());
+    QVERIFY2(titles.isEmpty() ? titleFailure.isEmpty() : titleFailure.contains(titles),
+             qPrintable(titleFailure));
+    for (const Statement& statement :
+         {Statement::versesMatching(QStringLiteral("%")),
+          Statement::versesInBook(QStringLiteral("Genesis"), QStringLiteral("%"))}) {
+        const QString verseFailure = failureOf(statement);
+        QVERIFY2(verses.isEmpty() ? verseFailure.isEmpty() : verseFailure.contains(verses),
+                 qPrintable(verseFailure));
+    }
+}
+
+void TestScriptureStore::chapterAndVerseStoredAsTextOrderAsNumbers()
+{
+    FixtureDatabase::execute(m_path, "CREATE VIEW qryBooktitles AS SELECT 'Job';"
+                                     "CREATE TABLE BibleTable(BookTitle TEXT, Chapter TEXT, Verse VARCHAR(5),"
+                                     " TextData TEXT);"
+                                     "INSERT INTO BibleTable VALUES('Job','10','1','a'),('Job','9','10','a'),"
+                                     "('Job','9','9','a'),('Job','1','2','a'),('Job','1','10','a');");
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    for (const Statement& statement : {Statement::versesMatching(QStringLiteral("%")),
+                                       Statement::versesInBook(QStringLiteral("job"), QStringLiteral("%"))}) {
+        RecordSet result;
+        result.Open(statement, store, 3, 1);
+        QCOMPARE(titlesOf(result), QStringList({"Job 1:2", "Job 1:10", "Job 9:9", "Job 9:10", "Job 10:1"}));
+    }
+}
+
+void TestScriptureStore::walModeFileInAReadOnlyFolderOpensAndWritesNothing()
+{
+    FixtureDatabase::writeSample(m_path);
+    FixtureDatabase::execute(m_path, "PRAGMA journal_mode = WAL;");
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QCOMPARE(before.mid(18, 2), QByteArray("\x02\x02"));
+    // A hot journal beside the file, as a writer that died leaves one.
+    writeFile(m_path + QStringLiteral("-journal"), QByteArray(512, '\x01'));
+    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    {
+        ScriptureStore store;
+        store.Open(ConnectionText::forFolder(m_folder));
+        RecordSet result;
+        result.Open(Statement::versesMatching(QStringLiteral("%God%")), store, 3, 1);
+        QCOMPARE(titlesOf(result), QStringList({"Genesis 1:1", "John 3:16"}));
+        store.Close();
+    }
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList({"bible.mdb", "bible.mdb-journal"}));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+void TestScriptureStore::fileRewrittenAfterTheOpenDoesNotReachTheStore()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%")), store, 3, 1);
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(100, 'x'));
+    file.close();
+    QCOMPARE(titlesOf(result).size(), 8);
+    RecordSet later;
+    later.Open(Statement::versesInBook(QStringLiteral("Exodus"), QStringLiteral("%")), store, 3, 1);
+    QCOMPARE(titlesOf(later), QStringList({"Exodus 1:1", "Exodus 1:2"}));
+}
+
+void TestScriptureStore::quotesSettingComesFromMetadata_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("ascii");
+    QTest::newRow("KeepQuotes 0") << "CREATE TABLE Metadata(Key TEXT, Value TEXT);"
+                                     "INSERT INTO Metadata VALUES('Module','KJV'),('KeepQuotes','0');"
+                                  << true;
+    QTest::newRow("KeepQuotes 1") << "CREATE TABLE Metadata(Key TEXT, Value TEXT);"
+                                     "INSERT INTO Metadata VALUES('KeepQuotes','1');"
+                                  << false;
+    QTest::newRow("no KeepQuotes row") << "CREATE TABLE Metadata(Key TEXT, Value TEXT);" << false;
+    QTest::newRow("no Metadata table") << "" << false;
+}
+
+void TestScriptureStore::quotesSettingComesFromMetadata()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, ascii);
+    FixtureDatabase::writeSample(m_path);
+    if (!sql.isEmpty())
+        FixtureDatabase::execute(m_path, sql);
+    ScriptureStore store;
+    QCOMPARE(store.quotesMadeAscii(), false);
+    store.Open(ConnectionText::forFolder(m_folder));
+    QCOMPARE(store.quotesMadeAscii(), ascii);
+    store.Close();
+    QCOMPARE(store.quotesMadeAscii(), false);
 }
 
 void TestScriptureStore::stateAndCloseFollowTheConnection()

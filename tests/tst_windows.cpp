@@ -226,7 +226,7 @@ void TestWindows::jetFileIsRefusedWithReason()
         store.Open(ConnectionText::forFolder(folder));
         QFAIL("a Jet file was opened");
     } catch (const Failure& failure) {
-        QVERIFY2(failure.description().contains(QStringLiteral("has no Jet reader")),
+        QVERIFY2(failure.description().contains(QStringLiteral("cannot read Jet files")),
                  qPrintable(failure.description()));
         QVERIFY2(failure.description().contains(folder + QStringLiteral("\\bible.mdb")),
                  qPrintable(failure.description()));

@@ -2,6 +2,7 @@
 #include "ExitCode.h"
 #include "Importer.h"
 #include "InterruptGuard.h"
+#include "JetImport.h"
 #include "ProgramFolder.h"
 #include "ProgressBar.h"
 #include "SwordLibrary.h"
@@ -27,10 +28,10 @@ int listModules(const ImportOptions& options)
     return toInt(ExitCode::Ok);
 }
 
-int importModule(const ImportOptions& options)
+template <typename ImporterType> int importModule(const ImportOptions& options)
 {
     InterruptGuard::install();
-    Importer importer(options, std::cerr);
+    ImporterType importer(options, std::cerr);
     ProgressBar bar(stderr, !options.quiet && ProgressBar::isTerminal(stderr), options.moduleName);
     importer.setCancelCheck([] { return InterruptGuard::interrupted(); });
     importer.setProgressHandler(
@@ -75,8 +76,8 @@ int main(int argc, char** argv)
                              std::cout, std::cerr);
         ExitCode code = folder.prepare();
         if (code == ExitCode::Ok)
-            code = folder.finish(static_cast<ExitCode>(importModule(folder.importOptions())));
+            code = folder.finish(static_cast<ExitCode>(importModule<Importer>(folder.importOptions())));
         return toInt(code);
     }
-    return importModule(options);
+    return options.fromJet ? importModule<JetImporter>(options) : importModule<Importer>(options);
 }

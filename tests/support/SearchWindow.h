@@ -17,9 +17,11 @@
 // search through the window as the user does.
 struct SearchWindow {
     explicit SearchWindow(
-        const std::function<void(const QString&)>& writeDatabase = FixtureDatabase::writeSample)
+        const std::function<void(const QString&)>& writeDatabase = FixtureDatabase::writeSample,
+        std::shared_ptr<StoreBackend> backend = nullptr)
     {
         writeDatabase(dir.path() + QStringLiteral("/bible.mdb"));
+        form.useStoreBackend(std::move(backend));
         form.Form_Load();
         fake.messages.shown.clear();
     }

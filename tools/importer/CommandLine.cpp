@@ -54,6 +54,10 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             m_options.force = true;
         } else if (arg == "-q" || arg == "--quiet") {
             m_options.quiet = true;
+        } else if (arg == "--from-jet") {
+            m_options.fromJet = true;
+        } else if (arg == "--clean") {
+            m_options.clean = true;
         } else if (arg == "--keep-quotes") {
             m_options.keepQuotes = true;
         } else if (arg == "--keep-pilcrow") {
@@ -92,6 +96,14 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         m_error = "too many arguments";
         return;
     }
+    if (m_options.clean && !m_options.fromJet) {
+        m_error = "--clean goes with --from-jet (a SWORD import is always cleaned)";
+        return;
+    }
+    if (m_options.fromJet && !m_options.programFolder.empty()) {
+        m_error = "--program-folder takes a SWORD module, not --from-jet";
+        return;
+    }
     m_options.moduleName = positional[0];
     if (positional.size() == 2 && !m_options.programFolder.empty()) {
         m_error = "--program-folder writes its own bible.mdb: give no OUTPUT";
@@ -107,12 +119,14 @@ std::string CommandLine::helpText()
 {
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
   or:  lumenquill-import [OPTIONS] --program-folder DIR MODULE
+  or:  lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]
   or:  lumenquill-import --list [--sword-path DIR]
 
 Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
 OUTPUT is the file to write (default: bible.mdb in the current folder); if it
 is a folder, OUTPUT/bible.mdb is written. Lumenquill reads the bible.mdb that
-lies beside its executable.
+lies beside its executable. With --from-jet, converts the Jet (Access)
+bible.mdb FILE.mdb instead, its verse text as stored.
 
 With --program-folder, DIR becomes a program folder of your own for MODULE:
 a copy of the program, the new bible.mdb and HAND-M.CUR, plus a menu entry
@@ -135,6 +149,9 @@ Options:
       --keep-pilcrow    keep the paragraph mark ¶; by default it is dropped
       --keep-titles     keep psalm titles ("A Psalm of David.") in front of the
                         verse they stand above; by default they are left out
+      --from-jet        MODULE is a Jet (Access) bible.mdb to convert
+      --clean           with --from-jet: clean the verse text as for a SWORD
+                        module (markup, spacing, quotes, ¶; --keep-* apply)
   -q, --quiet           no progress bar and no summary
   -h, --help            show this help and exit
       --version         show the version and exit
@@ -144,7 +161,7 @@ Exit codes:
   1    the module is damaged or not in its declared encoding, or
        writing the database failed
   2    bad command line, unknown locale, or no SWORD library at --sword-path
-  3    unknown module
+  3    unknown module (with --from-jet: no such file)
   4    the module is not a Bible text
   5    the output folder is missing or not writable
   6    the output file (or the program folder's program or menu entry)

@@ -17,4 +17,6 @@ struct ImportOptions {
     bool keepPilcrow = false;
     bool keepTitles = false; // psalm titles in front of their verse
     bool quiet = false;
+    bool fromJet = false; // moduleName names a Jet (Access) bible.mdb to convert
+    bool clean = false;   // with fromJet: clean the verse text as a SWORD import does
 };

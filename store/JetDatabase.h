@@ -1,0 +1,29 @@
+#pragma once
+
+#include "store/StoreBackend.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// Jet (Access 97 to 2003) files, read through libmdb when the build has it (an internal header).
+//
+// At open the file's bytes are handed to a child process, which reads every user table, MSysObjects
+// and MSysQueries with libmdb and sends the rows back over a pipe; libmdb was not written for hostile
+// files, so a child that crashes, hangs or sends nonsense only fails the open. The rows are loaded
+// into an in-memory SQLite database (text columns compare without regard to case, as Jet's do) and
+// qryBooktitles is rebuilt from MSysQueries as a view over them (JetQuery). From then on the store
+// works on that database exactly as on an SQLite file. The memory it takes is about that of the
+// tables' text, a few megabytes for a whole Bible.
+namespace JetDatabase {
+
+// True when this build reads Jet files.
+bool available();
+
+// On success, returns a read-only database holding the Jet file `image` (the bytes of `path`). On
+// failure (a damaged or truncated file, a database password, a stored query that cannot be rebuilt,
+// a build without libmdb), throws Failure with a description naming `path`.
+std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path);
+
+} // namespace JetDatabase

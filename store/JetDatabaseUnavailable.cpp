@@ -1,0 +1,19 @@
+#include "common/Failure.h"
+#include "store/JetDatabase.h"
+
+namespace JetDatabase {
+
+bool available()
+{
+    return false;
+}
+
+std::unique_ptr<StoreDatabase> fromImage(QByteArray, const QString& path)
+{
+    throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database, and this build of the program "
+                                 "cannot read Jet files (it was built without libmdb). Build a bible.mdb "
+                                 "in the SQLite form with lumenquill-import.")
+                      .arg(path));
+}
+
+} // namespace JetDatabase

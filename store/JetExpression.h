@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The pieces of a Jet expression (an internal header of the query rebuild).
+namespace JetQuery {
+
+struct Token {
+    enum Kind { Identifier, Number, String, Symbol } kind;
+    QString text;
+    bool bracketed = false; // an identifier written in [brackets]
+};
+
+// On success, returns the tokens of `jet`. On failure (a name without its closing bracket, a text
+// without its closing quote, a date, a character it does not know), throws Failure naming it.
+std::vector<Token> tokenize(const QString& jet);
+
+// `identifier` as an SQLite identifier, in double quotes.
+QString quoted(const QString& identifier);
+
+// Throws Failure with `part` as description: what could not be rebuilt.
+[[noreturn]] void cannot(const QString& part);
+
+} // namespace JetQuery

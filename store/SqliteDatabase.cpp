@@ -1,0 +1,295 @@
+#include "store/SqliteDatabase.h"
+
+#include "common/Failure.h"
+#include "store/SqliteMatching.h"
+#include "store/UnicodeText.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace {
+
+QString lastError(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// What the book-title list may cost the engine before it gives up: a view can sort rows that never
+// end, and the list is read before the window appears. In units of 1,000 virtual-machine steps.
+constexpr int titleListBudget = 10000;
+
+class SqliteCursor : public StoreCursor {
+public:
+    SqliteCursor(sqlite3* db, sqlite3_stmt* statement, bool budgeted)
+        : m_db(db), m_statement(statement), m_budgeted(budgeted)
+    {
+    }
+    ~SqliteCursor() override { sqlite3_finalize(m_statement); }
+
+    void step()
+    {
+        if (m_budgeted)
+            sqlite3_progress_handler(m_db, 1000, &SqliteCursor::onProgress, this);
+        const int rc = sqlite3_step(m_statement);
+        if (m_budgeted)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        if (rc == SQLITE_ROW) {
+            m_end = false;
+            return;
+        }
+        m_end = true;
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc == SQLITE_INTERRUPT && m_ticks > titleListBudget)
+            throw Failure(QStringLiteral("qryBooktitles takes too long to give its rows; the book list "
+                                         "gives up."));
+        throw Failure(lastError(m_db));
+    }
+
+    bool atEnd() override { return m_end; }
+    void moveNext() override
+    {
+        requireRow();
+        step();
+    }
+    int columnCount() const override { return sqlite3_column_count(m_statement); }
+    QByteArray columnName(int column) const override
+    {
+        return QByteArray(sqlite3_column_name(m_statement, column));
+    }
+    FieldValue value(int column) override
+    {
+        requireRow();
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_NULL:
+            return FieldValue::null();
+        case SQLITE_INTEGER:
+            return FieldValue::integer(sqlite3_column_int64(m_statement, column));
+        case SQLITE_FLOAT:
+            return FieldValue::real(sqlite3_column_double(m_statement, column));
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(m_statement, column);
+            return FieldValue::blob(
+                QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
+        }
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+            return FieldValue::text(QByteArray(text, sqlite3_column_bytes(m_statement, column)));
+        }
+        }
+    }
+    void close() override
+    {
+        sqlite3_finalize(m_statement);
+        m_statement = nullptr;
+        m_end = true;
+    }
+
+private:
+    void requireRow() const
+    {
+        if (m_end)
+            throw Failure(QStringLiteral("There is no current row: the result is at its end."));
+    }
+    static int onProgress(void* self)
+    {
+        return ++static_cast<SqliteCursor*>(self)->m_ticks > titleListBudget ? 1 : 0;
+    }
+
+    sqlite3* m_db;
+    sqlite3_stmt* m_statement;
+    bool m_budgeted;
+    bool m_end = true;
+    int m_ticks = 0;
+};
+
+class Sqlite : public StoreDatabase {
+public:
+    Sqlite(sqlite3* db, const QString& path, bool versesInOrder)
+        : m_db(db), m_path(path), m_versesInOrder(versesInOrder)
+    {
+    }
+    ~Sqlite() override { sqlite3_close_v2(m_db); }
+
+    void inspect()
+    {
+        sqlite3_extended_result_codes(m_db, 1);
+        if (SqliteMatching::registerOn(m_db) != SQLITE_OK)
+            throw Failure(lastError(m_db));
+        m_hasRowid = prepares("SELECT rowid FROM BibleTable LIMIT 0");
+        readBibleColumns();
+        m_quotesAscii = readQuotesSetting();
+    }
+
+    std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
+    {
+        const QByteArray sql = sqlFor(statement);
+        sqlite3_stmt* prepared = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
+            throw Failure(lastError(m_db));
+        int index = 1;
+        for (const QString& parameter : statement.parameters()) {
+            // A text that cannot be encoded (an unpaired surrogate) equals no stored text: null never
+            // matches.
+            if (!UnicodeText::isValidUtf16(parameter)) {
+                sqlite3_bind_null(prepared, index++);
+                continue;
+            }
+            const QByteArray utf8 = parameter.toUtf8();
+            sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+        }
+        auto cursor = std::make_unique<SqliteCursor>(m_db, prepared,
+                                                     statement.shape() == Statement::Shape::BookTitleList);
+        cursor->step();
+        return cursor;
+    }
+
+    bool quotesMadeAscii() const override { return m_quotesAscii; }
+    void close() override {}
+
+private:
+    bool prepares(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        const int rc = sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+        return rc == SQLITE_OK;
+    }
+
+    // BibleTable's columns, and whether Chapter and Verse compare as numbers as stored: a column of
+    // integer, real or numeric affinity holds a number for every numeric text written into it.
+    void readBibleColumns()
+    {
+        sqlite3_stmt* info = nullptr;
+        if (sqlite3_prepare_v2(m_db,
+                               "SELECT name, type FROM pragma_table_xinfo('BibleTable') WHERE hidden <> 1",
+                               -1, &info, nullptr) != SQLITE_OK)
+            return;
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            const QString name =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+            const QByteArray type =
+                QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 1))).toUpper();
+            const bool numeric =
+                type.contains("INT") || (!type.contains("CHAR") && !type.contains("CLOB") &&
+                                         !type.contains("TEXT") && !type.contains("BLOB") && !type.isEmpty());
+            m_columns.push_back({name, numeric});
+        }
+        sqlite3_finalize(info);
+    }
+
+    // A column of text affinity (or none) orders "10" before "9": order it by its numeric value.
+    QByteArray orderTerm(const char* column) const
+    {
+        for (const auto& c : m_columns) {
+            if (c.name.compare(QLatin1String(column), Qt::CaseInsensitive) == 0 && !c.numeric)
+                return QByteArray("CAST(") + column + " AS NUMERIC)";
+        }
+        return column;
+    }
+
+    void requireColumns(std::initializer_list<const char*> names) const
+    {
+        if (m_columns.empty())
+            return; // no such table: the statement says so
+        for (const char* name : names) {
+            bool found = false;
+            for (const auto& c : m_columns)
+                found = found || c.name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+            if (!found)
+                throw Failure(QStringLiteral("no such column: %1 (BibleTable in '%2' has no column named %1)")
+                                  .arg(QLatin1String(name), m_path));
+        }
+    }
+
+    QByteArray sqlFor(const Statement& statement) const
+    {
+        if (statement.shape() == Statement::Shape::BookTitleList)
+            return "select * from qryBooktitles";
+        requireColumns({"BookTitle", "Chapter", "Verse", "TextData"});
+        // Rows sharing chapter and verse keep the table's own order: by rowid where the table has one,
+        // by its primary key otherwise (a clustered table scans in key order).
+        QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
+        if (m_hasRowid)
+            order = m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
+        if (statement.shape() == Statement::Shape::VersesMatching)
+            return "SELECT * FROM BibleTable WHERE TextData LIKE ?1" + order;
+        return "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE AND TextData LIKE ?2" +
+               order;
+    }
+
+    bool readQuotesSetting()
+    {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(m_db, "SELECT Value FROM Metadata WHERE Key = 'KeepQuotes'", -1, &query,
+                               nullptr) != SQLITE_OK)
+            return false;
+        bool ascii = false;
+        if (sqlite3_step(query) == SQLITE_ROW && sqlite3_column_type(query, 0) != SQLITE_NULL)
+            ascii = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(query, 0))).trimmed() == "0";
+        sqlite3_finalize(query);
+        return ascii;
+    }
+
+    struct Column {
+        QString name;
+        bool numeric;
+    };
+
+    sqlite3* m_db;
+    QString m_path;
+    bool m_versesInOrder;
+    bool m_hasRowid = true;
+    bool m_quotesAscii = false;
+    std::vector<Column> m_columns;
+};
+
+} // namespace
+
+namespace SqliteDatabase {
+
+std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder)
+{
+    auto database = std::make_unique<Sqlite>(db, path, versesInOrder);
+    database->inspect();
+    return database;
+}
+
+std::unique_ptr<StoreDatabase> fromImage(const QByteArray& image, const QString& path)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
+    }
+    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(image.size())));
+    if (!copy) {
+        sqlite3_close(db);
+        throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
+    }
+    std::memcpy(copy, image.constData(), std::size_t(image.size()));
+    // A WAL-mode file says so in bytes 18 and 19; in memory there is no log beside it, so read the
+    // image as an ordinary (rollback-journal) one.
+    if (image.size() >= 20 && copy[18] == 2 && copy[19] == 2)
+        copy[18] = copy[19] = 1;
+    const int rc = sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK) {
+        const QString error = lastError(db);
+        sqlite3_close(db);
+        throw Failure(QStringLiteral("Cannot open '%1': %2").arg(path, error));
+    }
+    std::unique_ptr<StoreDatabase> database = fromConnection(db, path);
+    // A file that is not a database at all shows here, at its first read.
+    sqlite3_stmt* probe = nullptr;
+    const int probed = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);
+    const int stepped = probed == SQLITE_OK ? sqlite3_step(probe) : probed;
+    sqlite3_finalize(probe);
+    if (stepped != SQLITE_ROW)
+        throw Failure(QStringLiteral("%1 (in '%2')").arg(lastError(db), path));
+    return database;
+}
+
+} // namespace SqliteDatabase

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "store/StoreBackend.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+// The store's SQLite engine (an internal header: no public store header names SQLite). Both backends
+// end here: an SQLite file is handed over as the bytes read at open, a Jet file as the in-memory
+// database its tables were loaded into. The three statements, the LIKE and title rules and the
+// numeric order of Chapter and Verse are SQLite's work for both.
+namespace SqliteDatabase {
+
+// On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
+// memory (a WAL-mode image is read as the main file holds it). On failure, throws Failure with the
+// engine's words and `path`.
+std::unique_ptr<StoreDatabase> fromImage(const QByteArray& image, const QString& path);
+
+// On success, takes `db` (an open connection, closed by the database from now on, also when this
+// throws) and returns a database over it. `versesInOrder`: BibleTable's rowids already follow its
+// rows' chapter and verse, so the searches need not sort. On failure, throws Failure naming `path`.
+std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder = false);
+
+} // namespace SqliteDatabase

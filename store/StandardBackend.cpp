@@ -1,0 +1,36 @@
+#include "common/Failure.h"
+#include "store/DatabaseFile.h"
+#include "store/JetDatabase.h"
+#include "store/SqliteDatabase.h"
+#include "store/StoreBackend.h"
+
+namespace {
+
+class StandardBackend : public StoreBackend {
+public:
+    std::unique_ptr<StoreDatabase> open(const QString& path) override
+    {
+        QByteArray bytes = DatabaseFile::read(path);
+        switch (DatabaseFile::kindOf(bytes, path)) {
+        case DatabaseFile::Kind::Sqlite:
+            return SqliteDatabase::fromImage(bytes, path);
+        case DatabaseFile::Kind::Jet:
+            return JetDatabase::fromImage(std::move(bytes), path);
+        case DatabaseFile::Kind::Ace:
+            break;
+        }
+        throw Failure(QStringLiteral("'%1' is an Access 2007 or later (ACE, .accdb) database, which this "
+                                     "program cannot read. It reads SQLite 3 files and Jet files (Access 97 "
+                                     "to 2003): save the database in the Access 2000 or 2002-2003 format, or "
+                                     "build a bible.mdb with lumenquill-import.")
+                          .arg(path));
+    }
+};
+
+} // namespace
+
+std::shared_ptr<StoreBackend> StoreBackend::standard()
+{
+    static const std::shared_ptr<StoreBackend> backend = std::make_shared<StandardBackend>();
+    return backend;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "store/ScriptureStore.h"
+#include "store/StoreBackend.h"
+
+#include <memory>
+
+struct ScriptureStore::Session {
+    std::unique_ptr<StoreDatabase> database;
+    bool open = false;
+};

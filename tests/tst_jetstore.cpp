@@ -1,0 +1,447 @@
+#include "common/Failure.h"
+#include "store/ConnectionText.h"
+#include "store/JetDatabase.h"
+#include "store/JetHeader.h"
+#include "store/RecordSet.h"
+#include "store/ScriptureStore.h"
+
+#include <QtTest>
+
+#ifdef LUMENQUILL_HAVE_JET
+#include "store/ChildProcess.h"
+
+#include <csignal>
+#include <unistd.h>
+#endif
+
+// The store on genuine Jet 4 files: the book list from the stored query, the searches, read-only,
+// and damaged or unsupported files failing the open with a description.
+
+namespace {
+
+QByteArray fixture(const QString& name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("fixtures/jet/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList titlesOf(ScriptureStore& store)
+{
+    RecordSet result;
+    result.Open(Statement::bookTitleList(), store, 3, 1);
+    QStringList titles;
+    while (!result.Eof()) {
+        titles << result.Fields(0).Value().toText();
+        result.MoveNext();
+    }
+    return titles;
+}
+
+QStringList versesOf(ScriptureStore& store, const Statement& statement)
+{
+    RecordSet result;
+    result.Open(statement, store, 3, 1);
+    QStringList lines;
+    while (!result.Eof()) {
+        lines << QStringLiteral("%1 %2:%3 %4")
+                     .arg(result.Fields("BookTitle").Value().isNull()
+                              ? QStringLiteral("(null)")
+                              : result.Fields("BookTitle").Value().toText())
+                     .arg(result.Fields("Chapter").Value().toInt16())
+                     .arg(result.Fields("Verse").Value().toInt16())
+                     .arg(result.Fields("TextData").Value().toText());
+        result.MoveNext();
+    }
+    return lines;
+}
+
+// `bytes` with the UTF-16 spelling of `name` changed to `other` (of the same length), wherever it is.
+QByteArray renamed(QByteArray bytes, const QString& name, const QString& other)
+{
+    const QByteArray from(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
+    const QByteArray to(reinterpret_cast<const char*>(other.utf16()), other.size() * 2);
+    if (!bytes.contains(from))
+        qFatal("no %s in the fixture", qPrintable(name));
+    return bytes.replace(from, to);
+}
+
+} // namespace
+
+// QSKIP ends the test function it is written in, so this is a macro.
+#define REQUIRE_JET()                                                                                        \
+    if (!JetDatabase::available())                                                                           \
+    QSKIP("this build reads no Jet files")
+
+class TestJetStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void bookListComesFromTheStoredQuery_data();
+    void bookListComesFromTheStoredQuery();
+    void searchesGiveTheStoredText_data();
+    void searchesGiveTheStoredText();
+    void fileIsReadOnlyAndUnchanged();
+    void missingObjectsFailWhereTheyAreUsed_data();
+    void missingObjectsFailWhereTheyAreUsed();
+    void damagedOrUnsupportedFilesFailTheOpen_data();
+    void damagedOrUnsupportedFilesFailTheOpen();
+    void readerThatFailsBecomesAFailure_data();
+    void readerThatFailsBecomesAFailure();
+    void damagedBytesNeverCrashTheProgram();
+    void jet3FileWhenOneIsGiven();
+    void buildWithoutLibmdbRefusesJetFiles();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_path;
+    QString openFailure()
+    {
+        ScriptureStore store;
+        try {
+            store.Open(ConnectionText::forFolder(m_folder));
+        } catch (const Failure& failure) {
+            return store.State() == 0 ? failure.description() : QStringLiteral("open after a failure");
+        }
+        return QString();
+    }
+};
+
+void TestJetStore::init()
+{
+    m_folder = m_dir.path() + QStringLiteral("/case-") + QString::fromLatin1(QTest::currentTestFunction()) +
+               QString::number(qHash(QString::fromLatin1(QTest::currentDataTag())));
+    QDir().mkpath(m_folder);
+    m_path = m_folder + QStringLiteral("/bible.mdb");
+}
+
+void TestJetStore::bookListComesFromTheStoredQuery_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("ordered by Ordinal")
+        << "small-ordered.mdb"
+        << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"};
+    QTest::newRow("no order: the table's order")
+        << "small-plain.mdb"
+        << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"};
+    QTest::newRow("spanish text, english titles")
+        << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"};
+}
+
+void TestJetStore::bookListComesFromTheStoredQuery()
+{
+    REQUIRE_JET();
+    QFETCH(QString, file);
+    QFETCH(QStringList, titles);
+    writeFile(m_path, fixture(file));
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    QCOMPARE(titlesOf(store), titles);
+}
+
+void TestJetStore::searchesGiveTheStoredText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("title"); // empty: the entire Bible
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("accents, other case")
+        << "small-spanish.mdb"
+        << ""
+        << "%JEHOVÁ%"
+        << QStringList{"Genesis 2:9 Y había Jehová Dios hecho nacer de la tierra todo árbol "
+                       "delicioso á la vista, y bueno para comer: también el árbol de "
+                       "vida en medio del huerto, y el árbol de ciencia del bien y del mal.",
+                       "Psalms 23:1 Salmo de David. JEHOVÁ es mi pastor; nada me faltará."};
+    QTest::newRow("within a book, other case")
+        << "small-spanish.mdb"
+        << "JOHN"
+        << "%amó%"
+        << QStringList{"John 3:16 Porque de tal manera amó Dios al mundo, que ha "
+                       "dado á su Hijo unigénito, para que todo aquel que en él "
+                       "cree, no se pierda, mas tenga vida eterna."};
+    QTest::newRow("table order: books in the file's order") << "small-plain.mdb"
+                                                            << ""
+                                                            << "%the%" << QStringList();
+}
+
+void TestJetStore::searchesGiveTheStoredText()
+{
+    REQUIRE_JET();
+    QFETCH(QString, file);
+    QFETCH(QString, title);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, lines);
+    writeFile(m_path, fixture(file));
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    const QStringList found = versesOf(store, title.isEmpty() ? Statement::versesMatching(pattern)
+                                                              : Statement::versesInBook(title, pattern));
+    if (lines.isEmpty()) {
+        // Chapter and verse order, whatever the order of the rows in the file.
+        QVERIFY(found.size() > 3);
+        QStringList sorted = found;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            const auto key = [](const QString& line) {
+                const QRegularExpressionMatch m =
+                    QRegularExpression(QStringLiteral(" (\\d+):(\\d+) ")).match(line);
+                return std::pair(m.captured(1).toInt(), m.captured(2).toInt());
+            };
+            return key(a) < key(b);
+        });
+        QCOMPARE(found, sorted);
+    } else {
+        QCOMPARE(found, lines);
+    }
+}
+
+void TestJetStore::fileIsReadOnlyAndUnchanged()
+{
+    REQUIRE_JET();
+    const QByteArray before = fixture(QStringLiteral("small-ordered.mdb"));
+    writeFile(m_path, before);
+    QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));
+    QVERIFY(QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    {
+        ScriptureStore store;
+        store.Open(ConnectionText::forFolder(m_folder));
+        QCOMPARE(titlesOf(store).size(), 6);
+        QCOMPARE(versesOf(store, Statement::versesMatching(QStringLiteral("%wept%"))),
+                 QStringList{"John 11:35 Jesus wept."});
+        store.Close();
+    }
+    QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"bible.mdb"});
+    QFile after(m_path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), before);
+}
+
+void TestJetStore::missingObjectsFailWhereTheyAreUsed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("titles"); // what the book-title list fails with, or empty
+    QTest::addColumn<QString>("verses"); // what both searches fail with, or empty
+    QTest::newRow("no qryBooktitles") << "qryBooktitles"
+                                      << "qryBooktitlez"
+                                      << "no such table: qryBooktitles"
+                                      << "";
+    QTest::newRow("no BibleTable") << "BibleTable"
+                                   << "BibleTablf"
+                                   << ""
+                                   << "no such table: BibleTable";
+    QTest::newRow("qryBooktitles over a missing column") << "Books.BookTitle"
+                                                         << "Books.BookTitlf"
+                                                         << "no such column: Books.BookTitlf"
+                                                         << "";
+    QTest::newRow("no TextData") << "TextData"
+                                 << "TextDatb"
+                                 << ""
+                                 << "no such column: TextData";
+}
+
+void TestJetStore::missingObjectsFailWhereTheyAreUsed()
+{
+    REQUIRE_JET();
+    QFETCH(QString, name);
+    QFETCH(QString, other);
+    QFETCH(QString, titles);
+    QFETCH(QString, verses);
+    writeFile(m_path, renamed(fixture(QStringLiteral("small-ordered.mdb")), name, other));
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    const auto failureOf = [&](const Statement& statement) -> QString {
+        RecordSet result;
+        try {
+            result.Open(statement, store, 3, 1);
+        } catch (const Failure& failure) {
+            return failure.description();
+        }
+        return QString();
+    };
+    const QString titleFailure = failureOf(Statement::bookTitleList());
+    QVERIFY2(titles.isEmpty() ? titleFailure.isEmpty() : titleFailure.contains(titles),
+             qPrintable(titleFailure));
+    for (const Statement& s : {Statement::versesMatching(QStringLiteral("%")),
+                               Statement::versesInBook(QStringLiteral("John"), QStringLiteral("%"))}) {
+        const QString verseFailure = failureOf(s);
+        QVERIFY2(verses.isEmpty() ? verseFailure.isEmpty() : verseFailure.contains(verses),
+                 qPrintable(verseFailure));
+    }
+}
+
+void TestJetStore::damagedOrUnsupportedFilesFailTheOpen_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected"); // a part of the description
+    const QByteArray good = fixture(QStringLiteral("small-ordered.mdb"));
+    for (const int cut : {100, 4096, 4097, 12289, int(good.size()) - 1})
+        QTest::addRow("truncated at %d", cut) << good.left(cut) << "truncated";
+    // Cut at a page boundary, the file looks whole; the pages it lacks are what give it away.
+    for (const int cut : {12288, int(good.size()) / 2, int(good.size()) - 4096})
+        QTest::addRow("truncated at page %d", cut / 4096)
+            << good.left(cut) << "cannot be read as a Jet database";
+    QTest::newRow("database password")
+        << JetHeader::withPassword(good, QStringLiteral("secret")) << "a password is not supported";
+    QByteArray later = good;
+    later[0x14] = 2;
+    QTest::newRow("a later version") << later << "version";
+    QTest::newRow("stored query that cannot be rebuilt")
+        << renamed(good, QStringLiteral("Books.Ordinal"), QStringLiteral("Books#Ordinal"))
+        << "the stored query qryBooktitles cannot be rebuilt: ORDER BY \"Books#Ordinal\": a date";
+    QByteArray noCatalog = good;
+    noCatalog.replace(qsizetype(2) * 4096, 4096, QByteArray(4096, '\0'));
+    QTest::newRow("catalog page zeroed") << noCatalog << "cannot be read as a Jet database";
+}
+
+void TestJetStore::damagedOrUnsupportedFilesFailTheOpen()
+{
+    REQUIRE_JET();
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+    writeFile(m_path, bytes);
+    const QString failure = openFailure();
+    QVERIFY2(failure.contains(expected), qPrintable(failure));
+    QVERIFY2(failure.contains(m_path), qPrintable(failure));
+}
+
+void TestJetStore::readerThatFailsBecomesAFailure_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("crashes") << "crash"
+                             << "stopped with SIGSEGV";
+    QTest::newRow("hangs") << "hang"
+                           << "took longer than 0.3 seconds";
+    QTest::newRow("says too much") << "flood"
+                                   << "more than 1 MB";
+    QTest::newRow("gives a reason") << "reason"
+                                    << "its catalog cannot be read";
+    QTest::newRow("answers") << "answer"
+                             << "";
+}
+
+void TestJetStore::readerThatFailsBecomesAFailure()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    REQUIRE_JET();
+    QFETCH(QString, how);
+    QFETCH(QString, expected);
+    ChildProcess::Limits limits;
+    limits.timeoutMs = 300;
+    limits.maxAnswerBytes = 1 << 20;
+    QString failure;
+    QByteArray answer;
+    try {
+        answer = ChildProcess::run(
+            [&](const std::function<bool(const char*, qint64)>& write) {
+                if (how == QLatin1String("crash"))
+                    raise(SIGSEGV);
+                if (how == QLatin1String("hang"))
+                    for (;;)
+                        pause();
+                if (how == QLatin1String("flood")) {
+                    const QByteArray block(1 << 16, 'x');
+                    while (write(block.constData(), block.size())) {
+                    }
+                }
+                if (how == QLatin1String("reason")) {
+                    write("its catalog cannot be read", 26);
+                    return 1;
+                }
+                write("tables", 6);
+                return 0;
+            },
+            limits);
+    } catch (const Failure& f) {
+        failure = f.description();
+    }
+    QVERIFY2(expected.isEmpty() ? failure.isEmpty() : failure.contains(expected), qPrintable(failure));
+    QCOMPARE(answer, expected.isEmpty() ? QByteArray("tables") : QByteArray());
+#endif
+}
+
+void TestJetStore::damagedBytesNeverCrashTheProgram()
+{
+    // A small fixed sample; tests/stress/lumenquill-jet-mutants runs thousands.
+    REQUIRE_JET();
+    const QByteArray good = fixture(QStringLiteral("small-ordered.mdb"));
+    QRandomGenerator random(20261218);
+    int opened = 0;
+    int failed = 0;
+    for (int n = 0; n < 40; ++n) {
+        QByteArray mutant = good;
+        for (int i = 0, changes = 1 + random.bounded(8); i < changes; ++i)
+            mutant[4096 + random.bounded(int(good.size()) - 4096)] = char(random.bounded(256));
+        writeFile(m_path, mutant);
+        ScriptureStore store;
+        try {
+            store.Open(ConnectionText::forFolder(m_folder));
+        } catch (const Failure& failure) {
+            QVERIFY2(failure.description().contains(m_path), qPrintable(failure.description()));
+            ++failed;
+            continue;
+        }
+        ++opened;
+        try {
+            titlesOf(store);
+            versesOf(store, Statement::versesMatching(QStringLiteral("%e%")));
+        } catch (const Failure&) {
+            // a damaged row may fail the walk; it must not crash it
+        }
+    }
+    QCOMPARE(opened + failed, 40);
+}
+
+void TestJetStore::jet3FileWhenOneIsGiven()
+{
+    // No Jet 3 (Access 97) file is at hand; name one in LUMENQUILL_JET3_BIBLE to run this.
+    const QString given = qEnvironmentVariable("LUMENQUILL_JET3_BIBLE");
+    if (given.isEmpty())
+        QSKIP("no Jet 3 file given (LUMENQUILL_JET3_BIBLE)");
+    REQUIRE_JET();
+    QFile file(given);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(int(bytes[0x14]), 0);
+    writeFile(m_path, bytes);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    const QStringList titles = titlesOf(store);
+    QVERIFY(!titles.isEmpty());
+    const QStringList all = versesOf(store, Statement::versesMatching(QStringLiteral("%")));
+    QVERIFY(!all.isEmpty());
+    QVERIFY(!versesOf(store, Statement::versesInBook(titles.front(), QStringLiteral("%"))).isEmpty());
+    // Text in the file's code page arrives as valid text.
+    for (const QString& line : all)
+        QVERIFY2(!line.contains(QChar::ReplacementCharacter), qPrintable(line));
+}
+
+void TestJetStore::buildWithoutLibmdbRefusesJetFiles()
+{
+    if (JetDatabase::available())
+        QSKIP("this build reads Jet files");
+    writeFile(m_path, fixture(QStringLiteral("small-ordered.mdb")));
+    const QString failure = openFailure();
+    QVERIFY2(failure.contains(QStringLiteral("this build of the program cannot read Jet files")),
+             qPrintable(failure));
+    QVERIFY2(failure.contains(m_path), qPrintable(failure));
+}
+
+QTEST_GUILESS_MAIN(TestJetStore)
+#include "tst_jetstore.moc"
