@@ -25,6 +25,12 @@ public:
             throw Failure(QStringLiteral("Out of memory"));
         m_form.setResultsText(text);
     }
+    void setResultsUtf8(QByteArray utf8) override
+    {
+        if (failResults)
+            throw Failure(QStringLiteral("Out of memory"));
+        m_form.setResultsUtf8(std::move(utf8));
+    }
     void setMousePointer(int value) override { m_form.setMousePointer(value); }
     ScriptureStore& store() override { return m_form.store(); }
     EventPump& events() override { return m_form.events(); }
