@@ -23,7 +23,7 @@ struct Window {
     Window()
     {
         FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-        QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), dir.path() + QStringLiteral("/HAND-M.CUR"));
+        QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), dir.path() + QStringLiteral("/HAND-M.CUR"));
         form.Form_Load();
     }
     QTemporaryDir dir;

@@ -139,7 +139,8 @@ void TestWindows::startsSearchesAndSavesInFolder()
     const QString folder = makeFolder(folderName);
     QVERIFY(!folder.isEmpty());
     FixtureDatabase::writeSample(folder + QStringLiteral("\\bible.mdb"));
-    QVERIFY(QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), folder + QStringLiteral("\\HAND-M.CUR")));
+    QVERIFY(
+        QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), folder + QStringLiteral("\\HAND-M.CUR")));
 
     Program program(folder);
     program.form.Form_Load();

@@ -102,7 +102,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
         QDir().mkpath(m_folder + QStringLiteral("/a-folder"));
         QFile::link(m_folder + QStringLiteral("/a-folder"), path);
     }
-    QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
+    QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
 
     Program program(m_folder);
     program.form.Form_Load();
@@ -125,7 +125,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
 void TestStartup::goodStart()
 {
     FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
+    QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
     Program program(m_folder);
     program.form.Form_Load();
     QVERIFY(program.fake.messages.shown.empty());
@@ -151,7 +151,7 @@ void TestStartup::startsThroughLinksToTheData()
     const QString data = m_dir.path() + QStringLiteral("/data") + QString::number(m_case);
     QDir().mkpath(data);
     FixtureDatabase::writeSample(data + QStringLiteral("/bible.mdb"));
-    QFile::copy(QFINDTESTDATA("../resources/HAND-M.CUR"), data + QStringLiteral("/HAND-M.CUR"));
+    QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), data + QStringLiteral("/HAND-M.CUR"));
     QVERIFY(QFile::link(data + QStringLiteral("/bible.mdb"), m_folder + QStringLiteral("/bible.mdb")));
     QVERIFY(QFile::link(data + QStringLiteral("/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR")));
     Program program(m_folder);

@@ -117,7 +117,7 @@ void TestSkinSheet::check()
 
 void TestSkinSheet::sampleSkinPasses()
 {
-    QFile file(QFINDTESTDATA("../skins/parchment.qss"));
+    QFile file(QFINDTESTDATA("../../skins/parchment.qss"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString sheet = QString::fromUtf8(file.readAll());
     QCOMPARE(SkinSheet::problemIn(sheet).value_or(QString()), QString());

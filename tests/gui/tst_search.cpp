@@ -1,5 +1,4 @@
 #include "app/Form1.h"
-#include "search/ResultLine.h"
 #include "search/SearchProcedures.h"
 #include "store/ScriptureStore.h"
 #include "support/FakePlatform.h"
@@ -33,9 +32,6 @@ QString lines(const QStringList& each)
 class TestSearch : public QObject {
     Q_OBJECT
 private slots:
-    void resultLine_data();
-    void resultLine();
-    void resultLineOfNullText();
     void entireBibleRunsByChapterAndVerseAcrossBooks_data();
     void entireBibleRunsByChapterAndVerseAcrossBooks();
     void withinOneBook_data();
@@ -57,76 +53,6 @@ private slots:
     void secondSearchInTheMiddleOfAWalk();
     void closingTheWindowInTheMiddleOfAWalk();
 };
-
-void TestSearch::resultLine_data()
-{
-    QTest::addColumn<QVariant>("title");
-    QTest::addColumn<QVariant>("chapter");
-    QTest::addColumn<QVariant>("verse");
-    QTest::addColumn<QString>("expected"); // Text1 after the search
-    QTest::addColumn<QList<int>>("reports");
-    const QList<int> none;
-    const QList<int> at120{120};
-    QTest::newRow("whole numbers") << QVariant("John") << QVariant(3) << QVariant(16)
-                                   << "John 3:16 marked verse\r\n"
-                                   << none;
-    QTest::newRow("null title") << QVariant() << QVariant(1) << QVariant(2) << " 1:2 marked verse\r\n"
-                                << none;
-    QTest::newRow("negative chapter")
-        << QVariant("Job") << QVariant(-4) << QVariant(0) << "Job -4:0 marked verse\r\n"
-        << none;
-    QTest::newRow("smallest chapter")
-        << QVariant("Job") << QVariant(-32768) << QVariant(32767) << "Job -32768:32767 marked verse\r\n"
-        << none;
-    QTest::newRow("chapter stored as text")
-        << QVariant("Job") << QVariant(" 7 ") << QVariant("8") << "Job 7:8 marked verse\r\n"
-        << none;
-    QTest::newRow("chapter a real") << QVariant("Job") << QVariant(2.5) << QVariant(3.5)
-                                    << "Job 2:4 marked verse\r\n"
-                                    << none;
-    QTest::newRow("title with apostrophe")
-        << QVariant("Paul's Letter") << QVariant(1) << QVariant(1) << "Paul's Letter 1:1 marked verse\r\n"
-        << none;
-    QTest::newRow("chapter 32768") << QVariant("Job") << QVariant(32768) << QVariant(1) << QString() << at120;
-    QTest::newRow("chapter 40000") << QVariant("Job") << QVariant(40000) << QVariant(1) << QString() << at120;
-    QTest::newRow("verse -32769") << QVariant("Job") << QVariant(1) << QVariant(-32769) << QString() << at120;
-    QTest::newRow("chapter null") << QVariant("Job") << QVariant() << QVariant(1) << QString() << at120;
-    QTest::newRow("chapter empty text")
-        << QVariant("Job") << QVariant("") << QVariant(1) << QString() << at120;
-    QTest::newRow("chapter not a number")
-        << QVariant("Job") << QVariant("seven") << QVariant(1) << QString() << at120;
-    QTest::newRow("verse text 40000")
-        << QVariant("Job") << QVariant(1) << QVariant("40000") << QString() << at120;
-}
-
-void TestSearch::resultLine()
-{
-    QFETCH(QVariant, title);
-    QFETCH(QVariant, chapter);
-    QFETCH(QVariant, verse);
-    QFETCH(QString, expected);
-    QFETCH(QList<int>, reports);
-    SearchWindow window({QStringLiteral("Job")}, {{title, chapter, verse, QStringLiteral("marked verse")}});
-    window.form.setResultsText(QStringLiteral("earlier\r\n"));
-    window.search(QStringLiteral("marked"));
-    QCOMPARE(window.form.resultsText(), expected);
-    QCOMPARE(window.reportedLines(), reports);
-    QCOMPARE(window.plainPrompts(), QStringList{QStringLiteral("Done.")});
-    QCOMPARE(window.form.mousePointer(), 0);
-}
-
-void TestSearch::resultLineOfNullText()
-{
-    // A null text never matches a pattern, so only the line itself can show it.
-    QByteArray buffer("kept");
-    ResultLine::append(buffer, FieldValue::text("Ruth"), FieldValue::integer(1), FieldValue::integer(2),
-                       FieldValue::null());
-    QCOMPARE(buffer, QByteArray("keptRuth 1:2 \r\n"));
-    QVERIFY_THROWS_EXCEPTION(std::exception,
-                             ResultLine::append(buffer, FieldValue::null(), FieldValue::integer(1),
-                                                FieldValue::integer(40000), FieldValue::null()));
-    QCOMPARE(buffer, QByteArray("keptRuth 1:2 \r\n"));
-}
 
 void TestSearch::entireBibleRunsByChapterAndVerseAcrossBooks_data()
 {

@@ -27,7 +27,7 @@ struct Window {
     explicit Window(std::optional<QPoint> hotspot = std::nullopt)
     {
         FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-        QFile shipped(QFINDTESTDATA("../resources/HAND-M.CUR"));
+        QFile shipped(QFINDTESTDATA("../../resources/HAND-M.CUR"));
         if (shipped.open(QIODevice::ReadOnly)) {
             QByteArray bytes = shipped.readAll();
             if (hotspot) {
