@@ -2,10 +2,10 @@
 
 #include "common/Failure.h"
 #include "export/ExportProcedures.h"
-#include "platform/FixedLook.h"
-#include "platform/PushButton.h"
-#include "platform/ResultsBox.h"
-#include "platform/SkinFramework.h"
+#include "platform/widgets/FixedLook.h"
+#include "platform/widgets/PushButton.h"
+#include "platform/widgets/ResultsBox.h"
+#include "platform/widgets/SkinFramework.h"
 #include "search/SearchProcedures.h"
 #include "store/ScriptureStore.h"
 

@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "platform/QtServices.h"
+#include "platform/widgets/QtServices.h"
 
 #include <Settings.h>
 

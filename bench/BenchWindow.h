@@ -4,7 +4,7 @@
 #include "ReturningMessageBox.h"
 
 #include "app/Form1.h"
-#include "platform/QtServices.h"
+#include "platform/widgets/QtServices.h"
 
 #include <Settings.h>
 

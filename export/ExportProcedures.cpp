@@ -4,9 +4,9 @@
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
 #include "export/ExportForm.h"
-#include "platform/CommonDialog.h"
-#include "platform/OutputFile.h"
-#include "platform/Services.h"
+#include "platform/core/CommonDialog.h"
+#include "platform/core/OutputFile.h"
+#include "platform/core/Services.h"
 
 #include <Settings.h>
 

@@ -3,7 +3,7 @@
 #include "common/ErrorReport.h"
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
-#include "platform/Services.h"
+#include "platform/core/Services.h"
 #include "search/ResultLine.h"
 #include "search/SearchForm.h"
 #include "store/RecordSet.h"

@@ -1,5 +1,5 @@
-#include "platform/ApplicationObject.h"
-#include "platform/QtServices.h"
+#include "platform/core/ApplicationObject.h"
+#include "platform/widgets/QtServices.h"
 #include "support/OwnXServer.h"
 
 #include <QApplication>

@@ -4,8 +4,8 @@
 #include "common/Failure.h"
 #include "export/ExportForm.h"
 #include "export/ExportProcedures.h"
-#include "platform/CommonDialog.h"
-#include "platform/QtServices.h"
+#include "platform/core/CommonDialog.h"
+#include "platform/widgets/QtServices.h"
 #include "support/FakePlatform.h"
 #include "support/OwnXServer.h"
 

@@ -1,7 +1,7 @@
 // The real event pump (QtEventPump) in a long walk: the window's own events are handled while the
 // walk runs, not only once at its start or after it.
 
-#include "platform/QtServices.h"
+#include "platform/widgets/QtServices.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
 

@@ -3,9 +3,9 @@
 #include "common/Failure.h"
 #include "export/ExportForm.h"
 #include "export/ExportProcedures.h"
-#include "platform/AnsiText.h"
-#include "platform/CommonDialog.h"
-#include "platform/PushButton.h"
+#include "platform/core/AnsiText.h"
+#include "platform/core/CommonDialog.h"
+#include "platform/widgets/PushButton.h"
 #include "support/FakePlatform.h"
 
 #include <QFile>

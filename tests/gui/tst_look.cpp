@@ -1,5 +1,5 @@
 #include "app/Form1.h"
-#include "platform/PushButton.h"
+#include "platform/widgets/PushButton.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
 #include "support/OwnXServer.h"

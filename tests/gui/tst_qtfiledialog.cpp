@@ -1,5 +1,5 @@
-#include "platform/CommonDialog.h"
-#include "platform/QtServices.h"
+#include "platform/core/CommonDialog.h"
+#include "platform/widgets/QtServices.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "common/ErrorReport.h"
 #include "common/MessageBoxService.h"
-#include "platform/QtServices.h"
+#include "platform/widgets/QtServices.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/ResultsBox.h"
+#include "platform/widgets/ResultsBox.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>

@@ -1,4 +1,4 @@
-#include "platform/SkinSheet.h"
+#include "platform/core/SkinSheet.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "platform/CommonDialog.h"
+#include "platform/core/CommonDialog.h"
 
 #include "common/Failure.h"
 

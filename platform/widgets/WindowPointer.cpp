@@ -1,4 +1,4 @@
-#include "platform/WindowPointer.h"
+#include "platform/widgets/WindowPointer.h"
 
 #include "common/Failure.h"
 

@@ -1,7 +1,7 @@
-#include "platform/SkinFramework.h"
+#include "platform/widgets/SkinFramework.h"
 
 #include "common/Failure.h"
-#include "platform/SkinSheet.h"
+#include "platform/core/SkinSheet.h"
 
 #include <QApplication>
 #include <QEvent>

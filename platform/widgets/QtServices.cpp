@@ -1,4 +1,4 @@
-#include "platform/QtServices.h"
+#include "platform/widgets/QtServices.h"
 
 #include "common/Failure.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FileProbe.h"
+#include "platform/core/FileProbe.h"
 
 #include <QDateTime>
 #include <QFileInfo>

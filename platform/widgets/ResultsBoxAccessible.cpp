@@ -1,6 +1,6 @@
-#include "platform/ResultsBoxAccessible.h"
+#include "platform/widgets/ResultsBoxAccessible.h"
 
-#include "platform/ResultsBox.h"
+#include "platform/widgets/ResultsBox.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

@@ -1,4 +1,4 @@
-#include "platform/FixedLook.h"
+#include "platform/widgets/FixedLook.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "platform/ResultsBox.h"
+#include "platform/widgets/ResultsBox.h"
 
-#include "platform/ResultsBoxAccessible.h"
+#include "platform/widgets/ResultsBoxAccessible.h"
 
 #include <QAccessible>
 #include <QApplication>

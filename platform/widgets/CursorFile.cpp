@@ -1,4 +1,4 @@
-#include "platform/CursorFile.h"
+#include "platform/widgets/CursorFile.h"
 
 #include "common/Failure.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Services.h"
+#include "platform/core/Services.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ApplicationObject.h"
-#include "platform/Services.h"
+#include "platform/core/ApplicationObject.h"
+#include "platform/core/Services.h"
 
 #include <QPointer>
 #include <QWidget>

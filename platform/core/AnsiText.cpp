@@ -1,4 +1,4 @@
-#include "platform/AnsiText.h"
+#include "platform/core/AnsiText.h"
 
 #include <algorithm>
 

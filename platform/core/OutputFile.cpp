@@ -1,7 +1,7 @@
-#include "platform/OutputFile.h"
+#include "platform/core/OutputFile.h"
 
 #include "common/Failure.h"
-#include "platform/AnsiText.h"
+#include "platform/core/AnsiText.h"
 
 void OutputFile::open(const QString& path)
 {
