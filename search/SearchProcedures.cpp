@@ -1,6 +1,7 @@
 #include "search/SearchProcedures.h"
 
 #include "common/ErrorReport.h"
+#include "common/Failure.h"
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
 #include "platform/Services.h"
@@ -45,6 +46,14 @@ QString patternFor(SearchForm& form)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+// The search's result set; throws Failure when line 100 did not make one.
+RecordSet& made(const std::unique_ptr<RecordSet>& result)
+{
+    if (!result)
+        throw Failure(QStringLiteral("Object variable or With block variable not set"));
+    return *result;
+}
+
 } // namespace
 
 void startSearching(SearchForm& form)
@@ -55,7 +64,7 @@ void startSearching(SearchForm& form)
     const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
 
     Procedure procedure(form, ErrorReport::locationOf("PushButton1_Click"), supportEmail);
-    procedure.step(100, [&] { result = std::make_unique<RecordSet>(); })
+    procedure.step(100, [&] { result = form.newRecordSet(); })
         .test(
             102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, Target::line(132),
             Target::next(), Target::next())
@@ -66,7 +75,7 @@ void startSearching(SearchForm& form)
         .step(
             108,
             [&] {
-                result->Open(Statement::versesMatching(patternFor(form)), form.store(),
+                made(result).Open(Statement::versesMatching(patternFor(form)), form.store(),
                              RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                 opened = true;
             },
@@ -75,7 +84,7 @@ void startSearching(SearchForm& form)
             110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
         .step(112,
               [&] {
-                  result->Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
+                  made(result).Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
                                form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                   opened = true;
               })
@@ -100,7 +109,7 @@ void startSearching(SearchForm& form)
         .test(
             124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
             Target::next())
-        .step(124, [&] { result->Close(); })
+        .step(124, [&] { made(result).Close(); })
         .step(126, [&] { form.setResultsText(QString::fromUtf8(collected)); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
         .step(

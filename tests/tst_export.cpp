@@ -40,6 +40,7 @@ public:
     }
     CommonDialog& commonDialog() override { return dialog; }
     ClipboardService& clipboard() override { return fake.clipboard; }
+    FileService& files() override { return fake.files; }
 
     FakePlatform fake;
     CommonDialog dialog;
