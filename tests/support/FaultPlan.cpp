@@ -39,9 +39,25 @@ void FaultPlan::failAt(Op op, int nth, int count, const QString& description,
         m_faults.push_back({op, calls(op) + nth, count, description});
 }
 
+void FaultPlan::failLine(int line, int nth, const QString& description)
+{
+    m_lineFaults.push_back({line, m_lineCalls[line] + nth, description});
+}
+
+void FaultPlan::checkLine(int line)
+{
+    const int n = ++m_lineCalls[line];
+    for (const LineFault& fault : m_lineFaults) {
+        if (fault.line == line && fault.nth == n)
+            throw Failure(fault.description);
+    }
+}
+
 void FaultPlan::reset()
 {
     m_faults.clear();
+    m_lineFaults.clear();
+    m_lineCalls.clear();
     std::fill(m_calls.begin(), m_calls.end(), 0);
     m_store->reset();
 }
@@ -60,4 +76,12 @@ void FaultPlan::check(Op op)
         if (fault.op == op && n >= fault.nth && (fault.count < 0 || n < fault.nth + fault.count))
             throw Failure(fault.description);
     }
+}
+
+void inject(FaultPlan& plan, const Fault& fault)
+{
+    if (fault.op)
+        plan.failAt(*fault.op, fault.nth, fault.count, QStringLiteral("Injected failure"), fault.shape);
+    else
+        plan.failLine(fault.line, fault.nth);
 }

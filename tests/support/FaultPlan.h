@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <map>
+
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +60,13 @@ public:
     void failAt(Op op, int nth = 1, int count = 1,
                 const QString& description = QStringLiteral("Injected failure"),
                 std::optional<Statement::Shape> shape = std::nullopt);
+    // Makes the statement of line `line` fail as it starts, whatever it does: for the lines that touch
+    // nothing a double could refuse (the nth statement run with that number from now, in any trapped
+    // procedure of the window; a test and its action on one line count as two).
+    void failLine(int line, int nth = 1, const QString& description = QStringLiteral("Injected failure"));
+    // For the window: counts the statement and throws when it is to fail.
+    void checkLine(int line);
+
     // Forgets the failures asked for and the counts, the store's too.
     void reset();
     // How many calls of `op` have been made since the plan's creation or reset(), failed ones included.
@@ -76,14 +85,26 @@ private:
         QString description;
     };
     std::shared_ptr<FailingBackend> m_store = std::make_shared<FailingBackend>();
+    struct LineFault {
+        int line;
+        int nth; // counted from the plan's creation
+        QString description;
+    };
     std::vector<Fault> m_faults;
+    std::vector<LineFault> m_lineFaults;
+    std::map<int, int> m_lineCalls;
     std::vector<int> m_calls = std::vector<int>(static_cast<std::size_t>(Op::CloseDatabase) + 1, 0);
 };
 
-// One fault of a table row.
+// One fault of a table row: the nth call of `op` from now (on statements of `shape`, for the store;
+// `count` calls in all, -1 for every one), or, without `op`, the nth statement of `line`:
+//   Fault{.op = FaultPlan::Op::MoveNext, .nth = 2}     Fault{.line = 114}
 struct Fault {
-    FaultPlan::Op op;
+    std::optional<FaultPlan::Op> op = std::nullopt;
     int nth = 1;
     std::optional<Statement::Shape> shape = std::nullopt;
     int count = 1;
+    int line = 0;
 };
+
+void inject(FaultPlan& plan, const Fault& fault);

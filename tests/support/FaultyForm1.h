@@ -4,7 +4,7 @@
 #include "store/RecordSet.h"
 #include "support/FakePlatform.h"
 
-#include <vector>
+#include <QList>
 
 // The main window with every operation its procedures perform on it open to the platform's FaultPlan,
 // and the pointer settings and Text2 focus requests that went through recorded. Its store opens through
@@ -17,8 +17,10 @@ public:
         useStoreBackend(m_faults.storeBackend());
     }
 
-    std::vector<int> pointerSettings; // every value set, in order
+    QList<int> pointerSettings; // every value set, in order
     int focusRequests = 0;
+
+    void statementStarting(int line) override { m_faults.checkLine(line); }
 
     QString searchText() const override { return check(Op::ReadText2), Form1::searchText(); }
     void setSearchText(const QString& text) override
