@@ -42,7 +42,7 @@ void TestSearchFaults::startSearching_data()
     QTest::addColumn<QStringList>("log");      // the boxes shown, in order
     QTest::addColumn<QList<int>>("pointer");   // the pointer settings made
     QTest::addColumn<int>("lines");            // result lines in Text1; -1: the earlier text kept
-    QTest::addColumn<int>("closes");           // result closes tried
+    QTest::addColumn<int>("closes");           // result closes tried before the last box
     QTest::addColumn<int>("focus");            // times Text2 was given the focus
 
     const QList<int> both{11, 0};
@@ -104,6 +104,9 @@ void TestSearchFaults::startSearching_data()
     QTest::newRow("124 state test fails: the result is closed")
         << QList<Fault>{{.op = Op::ResultState}} << the << -1 << QStringList{report(124), done} << both << 6
         << 1 << 0;
+    QTest::newRow("124 state test and close fail")
+        << QList<Fault>{{.op = Op::ResultState}, {.op = Op::CloseStatement}} << the << -1
+        << QStringList{report(124), report(124), done} << both << 6 << 1 << 0;
     QTest::newRow("124 close") << QList<Fault>{{.op = Op::CloseStatement}} << the << -1
                                << QStringList{report(124), done} << both << 6 << 1 << 0;
     QTest::newRow("126 Text1") << QList<Fault>{{.op = Op::SetText1}} << the << -1 << QStringList{report(126), done}
@@ -138,6 +141,10 @@ void TestSearchFaults::startSearching()
         window.control<QComboBox>("cboBookTitle")->setCurrentIndex(book);
     }
     const int closesBefore = window.fake.faults.calls(Op::CloseStatement);
+    int closesAtLastBox = 0; // the result set closes itself when it goes; only line 124 counts
+    window.fake.messages.onShow = [&](const ShownMessage&) {
+        closesAtLastBox = window.fake.faults.calls(Op::CloseStatement) - closesBefore;
+    };
     for (const Fault& fault : faults)
         inject(window.fake.faults, fault);
 
@@ -150,7 +157,7 @@ void TestSearchFaults::startSearching()
         QCOMPARE(window.form.resultsText(), earlier);
     else
         QCOMPARE(window.form.resultsText().count(QStringLiteral("\r\n")), lines);
-    QCOMPARE(window.fake.faults.calls(Op::CloseStatement) - closesBefore, closes);
+    QCOMPARE(closesAtLastBox, closes);
     QCOMPARE(window.form.focusRequests, focus);
 }
 
