@@ -26,6 +26,7 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
 
 private:
+    void closeFile();
     QFile m_file;
 };
 
