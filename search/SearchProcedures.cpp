@@ -76,7 +76,7 @@ void startSearching(SearchForm& form)
             108,
             [&] {
                 made(result).Open(Statement::versesMatching(patternFor(form)), form.store(),
-                             RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+                                  RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                 opened = true;
             },
             Target::line(114))
@@ -85,7 +85,7 @@ void startSearching(SearchForm& form)
         .step(112,
               [&] {
                   made(result).Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
-                               form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+                                    form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                   opened = true;
               })
         .step(114, [&] { collected = QByteArray(); })

@@ -45,27 +45,26 @@ void TestCopyFaults::copyResults_data()
     const std::optional<QString> earlier = QStringLiteral("earlier content");
 
     QTest::newRow("none") << QList<Fault>{} << QStringList{confirmation} << copied << 1 << 1;
-    QTest::newRow("106 clipboard unreachable")
-        << QList<Fault>{{.op = Op::ReachClipboard}} << QStringList{report(106), confirmation} << copied << 0 << 1;
+    QTest::newRow("106 clipboard unreachable") << QList<Fault>{{.op = Op::ReachClipboard}}
+                                               << QStringList{report(106), confirmation} << copied << 0 << 1;
     QTest::newRow("106 every clear refused: no report")
-        << QList<Fault>{{.op = Op::ClearClipboard, .count = -1}} << QStringList{confirmation} << copied << 1000
-        << 1;
+        << QList<Fault>{{.op = Op::ClearClipboard, .count = -1}} << QStringList{confirmation} << copied
+        << 1000 << 1;
     QTest::newRow("108 Text1 unreadable")
         << QList<Fault>{{.op = Op::ReadText1}} << QStringList{report(108), confirmation} << emptied << 1 << 0;
-    QTest::newRow("108 clipboard unreachable")
-        << QList<Fault>{{.op = Op::ReachClipboard, .nth = 2}} << QStringList{report(108), confirmation} << emptied
-        << 1 << 0;
+    QTest::newRow("108 clipboard unreachable") << QList<Fault>{{.op = Op::ReachClipboard, .nth = 2}}
+                                               << QStringList{report(108), confirmation} << emptied << 1 << 0;
     QTest::newRow("108 three sets refused") << QList<Fault>{{.op = Op::SetClipboard, .count = 3}}
                                             << QStringList{confirmation} << copied << 1 << 4;
-    QTest::newRow("108 every set refused: no report")
-        << QList<Fault>{{.op = Op::SetClipboard, .count = -1}} << QStringList{confirmation} << emptied << 1
-        << 1000;
+    QTest::newRow("108 every set refused: no report") << QList<Fault>{{.op = Op::SetClipboard, .count = -1}}
+                                                      << QStringList{confirmation} << emptied << 1 << 1000;
     QTest::newRow("106 and 108 every try refused: the earlier content stays")
         << QList<Fault>{{.op = Op::ClearClipboard, .count = -1}, {.op = Op::SetClipboard, .count = -1}}
         << QStringList{confirmation} << earlier << 1000 << 1000;
-    QTest::newRow("110 confirmation") << QList<Fault>{{.op = Op::ShowMessage}} << QStringList{report(110)}
-                                      << copied << 1 << 1;
-    QTest::newRow("106 and 110") << QList<Fault>{{.op = Op::ReachClipboard}, {.op = Op::ShowMessage, .nth = 2}}
+    QTest::newRow("110 confirmation")
+        << QList<Fault>{{.op = Op::ShowMessage}} << QStringList{report(110)} << copied << 1 << 1;
+    QTest::newRow("106 and 110") << QList<Fault>{{.op = Op::ReachClipboard},
+                                                 {.op = Op::ShowMessage, .nth = 2}}
                                  << QStringList{report(106), report(110)} << copied << 0 << 1;
 }
 

@@ -295,7 +295,8 @@ void TestExport::failingDialogDoesNotWriteToTheEarlierChoice()
     const QString path = dir.filePath(QStringLiteral("first.txt"));
     writeFile(path, "kept");
     FakeExportForm form;
-    form.fake.faults.failAt(FaultPlan::Op::ShowSaveDialog, 1, 1, QStringLiteral("The dialog could not be shown"));
+    form.fake.faults.failAt(FaultPlan::Op::ShowSaveDialog, 1, 1,
+                            QStringLiteral("The dialog could not be shown"));
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.dialog.FileName = path; // still held from an earlier save
 

@@ -36,25 +36,26 @@ private slots:
 void TestFillFaults::fillBookList_data()
 {
     QTest::addColumn<QList<Fault>>("faults");
-    QTest::addColumn<QStringList>("log");     // Form_Load's boxes, in order
-    QTest::addColumn<QStringList>("titles");  // the selector's entries
-    QTest::addColumn<int>("selected");        // its selected position
-    QTest::addColumn<QList<int>>("pointer");  // the pointer settings made
+    QTest::addColumn<QStringList>("log");    // Form_Load's boxes, in order
+    QTest::addColumn<QStringList>("titles"); // the selector's entries
+    QTest::addColumn<int>("selected");       // its selected position
+    QTest::addColumn<QList<int>>("pointer"); // the pointer settings made
 
     const QStringList all{QStringLiteral("Genesis"), QStringLiteral("Exodus"), QStringLiteral("John")};
     const QList<int> both{11, 0};
     const std::optional<Shape> titles = Shape::BookTitleList;
 
     QTest::newRow("none") << QList<Fault>{} << QStringList{} << all << 0 << both;
-    QTest::newRow("1 result set not made")
-        << QList<Fault>{{.op = Op::NewRecordSet}} << QStringList{report(138)} << QStringList{} << -1 << QList<int>{};
+    QTest::newRow("1 result set not made") << QList<Fault>{{.op = Op::NewRecordSet}}
+                                           << QStringList{report(138)} << QStringList{} << -1 << QList<int>{};
     QTest::newRow("2 hourglass") << QList<Fault>{{.op = Op::SetPointer}} << QStringList{report(138)}
                                  << QStringList{} << -1 << QList<int>{};
     QTest::newRow("3 title list opens") << QList<Fault>{{.op = Op::OpenStatement, .shape = titles}}
                                         << QStringList{report(138)} << QStringList{} << -1 << both;
     QTest::newRow("3 store never opened")
         << QList<Fault>{{.op = Op::StoreOpen}}
-        << QStringList{report(110), QStringLiteral("report 138: Operation is not allowed when the object is closed.")}
+        << QStringList{report(110),
+                       QStringLiteral("report 138: Operation is not allowed when the object is closed.")}
         << QStringList{} << -1 << both;
     QTest::newRow("5 first end test") << QList<Fault>{{.op = Op::AtEnd, .shape = titles}}
                                       << QStringList{report(138)} << QStringList{} << -1 << both;
@@ -62,8 +63,8 @@ void TestFillFaults::fillBookList_data()
                                     << QStringList{report(138)} << all.mid(0, 1) << -1 << both;
     QTest::newRow("5 second step") << QList<Fault>{{.op = Op::MoveNext, .nth = 2, .shape = titles}}
                                    << QStringList{report(138)} << all.mid(0, 2) << -1 << both;
-    QTest::newRow("6 state test") << QList<Fault>{{.op = Op::ResultState}} << QStringList{report(138)} << all << -1
-                                  << both;
+    QTest::newRow("6 state test") << QList<Fault>{{.op = Op::ResultState}} << QStringList{report(138)} << all
+                                  << -1 << both;
     QTest::newRow("6 close") << QList<Fault>{{.op = Op::CloseStatement, .shape = titles}}
                              << QStringList{report(138)} << all << -1 << both;
     QTest::newRow("8 pointer back: the hourglass stays")

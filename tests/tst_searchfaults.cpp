@@ -37,13 +37,13 @@ private slots:
 void TestSearchFaults::startSearching_data()
 {
     QTest::addColumn<QList<Fault>>("faults");
-    QTest::addColumn<QString>("text");         // typed into Text2
-    QTest::addColumn<int>("book");             // -1: "Search entire Bible"; else the book selected
-    QTest::addColumn<QStringList>("log");      // the boxes shown, in order
-    QTest::addColumn<QList<int>>("pointer");   // the pointer settings made
-    QTest::addColumn<int>("lines");            // result lines in Text1; -1: the earlier text kept
-    QTest::addColumn<int>("closes");           // result closes tried before the last box
-    QTest::addColumn<int>("focus");            // times Text2 was given the focus
+    QTest::addColumn<QString>("text");       // typed into Text2
+    QTest::addColumn<int>("book");           // -1: "Search entire Bible"; else the book selected
+    QTest::addColumn<QStringList>("log");    // the boxes shown, in order
+    QTest::addColumn<QList<int>>("pointer"); // the pointer settings made
+    QTest::addColumn<int>("lines");          // result lines in Text1; -1: the earlier text kept
+    QTest::addColumn<int>("closes");         // result closes tried before the last box
+    QTest::addColumn<int>("focus");          // times Text2 was given the focus
 
     const QList<int> both{11, 0};
     const QString the = QStringLiteral("the");
@@ -53,14 +53,14 @@ void TestSearchFaults::startSearching_data()
 
     QTest::newRow("none") << QList<Fault>{} << the << -1 << QStringList{done} << both << 6 << 1 << 0;
     QTest::newRow("none, blank text")
-        << QList<Fault>{} << blank << -1 << QStringList{QStringLiteral("Enter word to search.")} << QList<int>{}
-        << -1 << 0 << 1;
+        << QList<Fault>{} << blank << -1 << QStringList{QStringLiteral("Enter word to search.")}
+        << QList<int>{} << -1 << 0 << 1;
     QTest::newRow("100 result set not made, 108 cannot open it")
         << QList<Fault>{{.op = Op::NewRecordSet}} << the << -1 << QStringList{report(100), noObject, done}
         << both << 0 << 0 << 0;
     QTest::newRow("102 text test fails: the search runs")
-        << QList<Fault>{{.op = Op::ReadText2}} << the << -1 << QStringList{report(102), done} << both << 6 << 1
-        << 0;
+        << QList<Fault>{{.op = Op::ReadText2}} << the << -1 << QStringList{report(102), done} << both << 6
+        << 1 << 0;
     QTest::newRow("102 text test fails on a blank text: the search runs")
         << QList<Fault>{{.op = Op::ReadText2}} << blank << -1 << QStringList{report(102), done} << both << 0
         << 1 << 0;
@@ -72,11 +72,11 @@ void TestSearchFaults::startSearching_data()
     QTest::newRow("106 scope test fails within a book: the entire Bible is searched")
         << QList<Fault>{{.op = Op::ReadOption1}} << the << john << QStringList{report(106), done} << both << 6
         << 1 << 0;
-    QTest::newRow("108 search opens") << QList<Fault>{{.op = Op::OpenStatement, .shape = Shape::VersesMatching}}
-                                      << the << -1 << QStringList{report(108), done} << both << 0 << 0 << 0;
-    QTest::newRow("108 search text unreadable")
-        << QList<Fault>{{.op = Op::ReadText2, .nth = 2}} << the << -1 << QStringList{report(108), done} << both
-        << 0 << 0 << 0;
+    QTest::newRow("108 search opens")
+        << QList<Fault>{{.op = Op::OpenStatement, .shape = Shape::VersesMatching}} << the << -1
+        << QStringList{report(108), done} << both << 0 << 0 << 0;
+    QTest::newRow("108 search text unreadable") << QList<Fault>{{.op = Op::ReadText2, .nth = 2}} << the << -1
+                                                << QStringList{report(108), done} << both << 0 << 0 << 0;
     QTest::newRow("110 book test fails: the book is searched")
         << QList<Fault>{{.op = Op::ReadOption2}} << the << john << QStringList{report(110), done} << both << 2
         << 1 << 0;
@@ -94,11 +94,12 @@ void TestSearchFaults::startSearching_data()
     QTest::newRow("118 event pass") << QList<Fault>{{.op = Op::EventPass, .nth = 2}} << the << -1
                                     << QStringList{report(118), done} << both << 6 << 1 << 0;
     QTest::newRow("120 a value of the first row")
-        << QList<Fault>{{.op = Op::FieldValue, .nth = 3}} << the << -1 << QStringList{report(120), done} << both
-        << 5 << 1 << 0;
-    QTest::newRow("120 two rows") << QList<Fault>{{.op = Op::FieldValue, .nth = 1}, {.op = Op::FieldValue, .nth = 8}}
-                                  << the << -1 << QStringList{report(120), report(120), done} << both << 4 << 1
-                                  << 0;
+        << QList<Fault>{{.op = Op::FieldValue, .nth = 3}} << the << -1 << QStringList{report(120), done}
+        << both << 5 << 1 << 0;
+    QTest::newRow("120 two rows") << QList<Fault>{{.op = Op::FieldValue, .nth = 1},
+                                                  {.op = Op::FieldValue, .nth = 8}}
+                                  << the << -1 << QStringList{report(120), report(120), done} << both << 4
+                                  << 1 << 0;
     QTest::newRow("122 second step") << QList<Fault>{{.op = Op::MoveNext, .nth = 2}} << the << -1
                                      << QStringList{report(122), done} << both << 2 << 1 << 0;
     QTest::newRow("124 state test fails: the result is closed")
@@ -109,12 +110,12 @@ void TestSearchFaults::startSearching_data()
         << QStringList{report(124), report(124), done} << both << 6 << 1 << 0;
     QTest::newRow("124 close") << QList<Fault>{{.op = Op::CloseStatement}} << the << -1
                                << QStringList{report(124), done} << both << 6 << 1 << 0;
-    QTest::newRow("126 Text1") << QList<Fault>{{.op = Op::SetText1}} << the << -1 << QStringList{report(126), done}
-                               << both << -1 << 1 << 0;
+    QTest::newRow("126 Text1") << QList<Fault>{{.op = Op::SetText1}} << the << -1
+                               << QStringList{report(126), done} << both << -1 << 1 << 0;
     QTest::newRow("128 pointer back") << QList<Fault>{{.op = Op::SetPointer, .nth = 2}} << the << -1
                                       << QStringList{report(128), done} << QList<int>{11} << 6 << 1 << 0;
-    QTest::newRow("130 Done. ends the procedure")
-        << QList<Fault>{{.op = Op::ShowMessage}} << the << -1 << QStringList{report(130)} << both << 6 << 1 << 0;
+    QTest::newRow("130 Done. ends the procedure") << QList<Fault>{{.op = Op::ShowMessage}} << the << -1
+                                                  << QStringList{report(130)} << both << 6 << 1 << 0;
     QTest::newRow("132 prompt") << QList<Fault>{{.op = Op::ShowMessage}} << blank << -1
                                 << QStringList{report(132)} << QList<int>{} << -1 << 0 << 1;
     QTest::newRow("134 focus ends the procedure")

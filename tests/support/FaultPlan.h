@@ -18,9 +18,10 @@
 //   fake.faults.failAt(FaultPlan::Op::MoveNext, 2);       // the second row step of the store fails
 //
 // The nth call of the operation made after failAt() (counted from 1) and the `count - 1` after it (-1:
-// every one from the nth on) throw Failure with `description` instead of doing their work. Store operations go to the plan's FailingBackend, which the window must open its
-// store through (Form1::useStoreBackend(plan.storeBackend())); only calls on statements of `shape`,
-// when given, count for them.
+// every one from the nth on) throw Failure with `description` instead of doing their work. Store operations
+// go to the plan's FailingBackend, which the window must open its store through
+// (Form1::useStoreBackend(plan.storeBackend())); only calls on statements of `shape`, when given, count for
+// them.
 class FaultPlan {
 public:
     enum class Op {

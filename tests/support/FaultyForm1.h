@@ -36,7 +36,10 @@ public:
     }
     bool entireBibleSelected() const override { return check(Op::ReadOption1), Form1::entireBibleSelected(); }
     bool withinBookSelected() const override { return check(Op::ReadOption2), Form1::withinBookSelected(); }
-    QString bookSelectorText() const override { return check(Op::ReadBookSelector), Form1::bookSelectorText(); }
+    QString bookSelectorText() const override
+    {
+        return check(Op::ReadBookSelector), Form1::bookSelectorText();
+    }
     void setResultsText(const QString& text) override
     {
         check(Op::SetText1);

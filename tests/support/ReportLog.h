@@ -17,7 +17,8 @@ inline QStringList reportLog(const RecordingMessageBox& box, const QString& proc
             continue;
         }
         const QString description = m.prompt.section(QStringLiteral("\r\n"), 0, 0);
-        const QString where = m.prompt.section(QStringLiteral("\r\n"), 1).section(QStringLiteral("at line "), 0, 0);
+        const QString where =
+            m.prompt.section(QStringLiteral("\r\n"), 1).section(QStringLiteral("at line "), 0, 0);
         const QString line = m.prompt.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0);
         log << (where == location ? QStringLiteral("report %1: %2").arg(line, description)
                                   : QStringLiteral("report from ") + where);
