@@ -10,6 +10,7 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -52,6 +53,14 @@ void paintWhite(QWidget* widget)
     widget->setAutoFillBackground(true);
 }
 
+// The main window reads as a frame (a top-level window), not as the filler a plain widget is.
+QAccessibleInterface* frameFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("Form1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 void paintButtonWhite(QWidget* button)
 {
     QPalette palette = button->palette();
@@ -66,6 +75,8 @@ Form1::Form1(Platform& platform, ApplicationObject& application)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_platform(platform), m_application(application), m_pointer(*this), m_commonDialog1(platform.fileDialog)
 {
+    static const bool frameRole = (QAccessible::installFactory(frameFactory), true);
+    Q_UNUSED(frameRole);
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     wireEvents();
@@ -238,6 +249,11 @@ QString Form1::bookSelectorText() const
 void Form1::setResultsText(const QString& text)
 {
     m_text1->setResults(text);
+}
+
+void Form1::setResultsUtf8(QByteArray utf8)
+{
+    m_text1->setResultsUtf8(std::move(utf8));
 }
 
 QString Form1::resultsText() const

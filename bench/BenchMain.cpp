@@ -1,26 +1,27 @@
 // lumenquill-bench: times the search from the click on Start Searching to the results painted in Text1,
-// on the real window (shown, offscreen unless QT_QPA_PLATFORM says otherwise) with the real event pass
-// once per row, the start-up of a fresh process, the peak memory after a search for "the", and the
-// peers (diatheke, grep) on the same queries.
+// on the real window with the real event pass once per row, on Qt's offscreen platform and on a real X
+// server (an Xvfb of its own), there also with the accessibility bridge on (a private D-Bus session);
+// the memory of each run; how the cost grows with a corpus of 1, 3 and 10 times the verses; the
+// start-up of a fresh process; and the peers (diatheke, grep) on the same queries.
 //
-//   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N]
+//   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N] [--growth-runs N]
 //
-// DIR holds bible.mdb (default: the build's program folder).
+// DIR holds bible.mdb (default: the build's program folder). Each measuring run is a process of its own.
 
-#include "BenchClock.h"
-#include "BenchWindow.h"
+#include "ChildRun.h"
+#include "OwnDisplay.h"
 #include "PeerTimings.h"
-#include "SearchTimings.h"
+#include "ScaledCorpus.h"
 #include "StartupTiming.h"
 
-#include <QApplication>
-#include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Options {
     int runs = 21;
     int startupRuns = 11;
     int peerRuns = 3;
+    int growthRuns = 5;
 };
 
 Options parse(int argc, char** argv)
@@ -45,27 +47,78 @@ Options parse(int argc, char** argv)
             options.startupRuns = value.toInt();
         else if (name == "--peer-runs")
             options.peerRuns = value.toInt();
+        else if (name == "--growth-runs")
+            options.growthRuns = value.toInt();
         else
             qFatal("unknown option %s", name.constData());
     }
     return options;
 }
 
-long peakResidentKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
 const char* verdict(bool met)
 {
     return met ? "met" : "MISSED";
+}
+
+double mb(long kilobytes)
+{
+    return kilobytes / 1024.0;
+}
+
+const SearchTiming* find(const ChildReport& report, const char* label)
+{
+    for (const SearchTiming& s : report.searches) {
+        if (s.query.label == QLatin1String(label))
+            return &s;
+    }
+    return nullptr;
+}
+
+void printRun(const char* title, const ChildReport& report, const std::map<QString, PeerTiming>& peers)
+{
+    if (!report.problem.isEmpty() || report.searches.empty()) {
+        std::printf("\n%s: not run (%s)\n", title, qPrintable(report.problem));
+        return;
+    }
+    std::printf("\n%s (platform %s, accessibility %s), median of the clicks\n", title,
+                qPrintable(report.platform), report.accessibilityActive ? "on" : "off");
+    std::printf("%-16s %7s %10s %11s %10s %9s %9s %9s %11s %11s\n", "query", "verses", "to Done.",
+                "to painted", "diatheke", "x faster", "grep -Fic", "x of grep", "walk gap", "assignment");
+    for (const SearchTiming& s : report.searches) {
+        const PeerTiming p = peers.at(s.query.label);
+        const double faster = p.diathekeMs > 0 ? p.diathekeMs / s.toPaintedMs : 0;
+        std::printf("%-16s %7d %8.1fms %9.1fms %8.0fms %8.0fx %7.1fms %8.1fx %9.1fms %9.1fms\n",
+                    qPrintable(s.query.label), s.verses, s.toDoneMs, s.toPaintedMs, p.diathekeMs, faster,
+                    p.grepMs, s.toPaintedMs / p.grepMs, s.walkGapMs, s.lastPassToDoneMs);
+    }
+    if (const SearchTiming* the = find(report, "the")) {
+        std::printf(
+            "memory: idle %.1f MB, peak after \"the\" %.1f MB: %.1f MB above idle for a %.1f MB result "
+            "(%.1f times)\n",
+            mb(report.idleKilobytes), mb(report.peakKilobytes),
+            mb(report.peakKilobytes - report.idleKilobytes), the->resultBytes / 1048576.0,
+            (report.peakKilobytes - report.idleKilobytes) * 1024.0 / double(the->resultBytes));
+    }
+}
+
+// A private D-Bus session in which the desktop says a screen reader runs, and a stand-in for one listens
+// to the events a reader asks for (when pyatspi is installed). The bench child runs inside it.
+QStringList screenReaderSession(const QString& dbusRunSession)
+{
+    const QString script = QStringLiteral(
+        "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
+        "org.freedesktop.DBus.Properties.Set "
+        "string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null || exit 3\n"
+        "reader=\n"
+        "if /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then\n"
+        "  /usr/bin/python3 " LUMENQUILL_BENCH_DIR "/listening_reader.py & reader=$!\n"
+        "  sleep 1\n"
+        "fi\n"
+        "\"$@\"; status=$?\n"
+        "[ -n \"$reader\" ] && kill $reader\n"
+        "exit $status\n");
+    return {dbusRunSession, QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+            script,         QStringLiteral("sh")};
 }
 
 } // namespace
@@ -76,65 +129,122 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
         return runStartupChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
+                        QString::fromUtf8(argv[4]).split(QLatin1Char(',')));
 
     const Options options = parse(argc, argv);
     if (!QFile::exists(options.folder + QStringLiteral("/bible.mdb")))
         qFatal("no bible.mdb in %s", qPrintable(options.folder));
+    QCoreApplication application(argc, argv);
+    const QString self = QCoreApplication::applicationFilePath();
 
-    const StartupTiming startup =
-        timeStartup(QString::fromLocal8Bit(argv[0]), options.folder, options.startupRuns);
+    QStringList all;
+    for (const BenchQuery& query : benchQueries())
+        all << query.label;
+    const QStringList few{QStringLiteral("the"), QStringLiteral("Melchizedek"), QStringLiteral("a")};
 
-    QApplication application(argc, argv);
-    BenchWindow window(options.folder);
-    Form1& form = window.form;
-    form.Form_Load();
-    if (window.program.ended())
-        qFatal("start-up ended the program");
-    form.show();
-    form.centreOnScreen();
-    while (!form.windowHandle() || !form.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-
-    const std::vector<BenchQuery> queries{
-        {QStringLiteral("the"), QStringLiteral("the"), {}},
-        {QStringLiteral("LORD"), QStringLiteral("LORD"), {}},
-        {QStringLiteral("love"), QStringLiteral("love"), {}},
-        {QStringLiteral("Melchizedek"), QStringLiteral("Melchizedek"), {}},
-        {QStringLiteral("j_y"), QStringLiteral("j_y"), {}},
-        {QStringLiteral("a"), QStringLiteral("a"), {}},
-        {QStringLiteral("mercy in Psalms"), QStringLiteral("mercy"), QStringLiteral("Psalms")},
-    };
-    std::vector<SearchTiming> searches = timeSearches(form, window.messages, {queries.front()}, options.runs);
-    const long peakAfterThe = peakResidentKilobytes();
-    for (const SearchTiming& timing :
-         timeSearches(form, window.messages, {queries.begin() + 1, queries.end()}, options.runs))
-        searches.push_back(timing);
+    const StartupTiming startup = timeStartup(self, options.folder, options.startupRuns);
+    const ChildReport offscreen = runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")},
+                                                  options.folder, options.runs, all);
+    ChildReport x11;
+    ChildReport x11Accessible;
+    {
+        OwnDisplay display;
+        if (display.display().isEmpty()) {
+            x11.problem = x11Accessible.problem = QStringLiteral("no Xvfb");
+        } else {
+            const QStringList xcb{QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                                  QStringLiteral("DISPLAY=") + display.display(),
+                                  QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=")};
+            x11 = runChildProcess(self, {}, xcb, options.folder, options.runs, few);
+            const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+            if (session.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty() ||
+                !QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher"))) {
+                x11Accessible.problem =
+                    QStringLiteral("dbus-run-session, dbus-send or at-spi2-core is not installed");
+            } else {
+                QStringList accessible = xcb;
+                accessible.removeLast();
+                accessible << QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+                x11Accessible = runChildProcess(self, screenReaderSession(session), accessible,
+                                                options.folder, options.runs, few);
+            }
+        }
+    }
 
     QTemporaryDir work;
-    const PeerTimings peers(options.folder, work.path());
-
-    std::printf("lumenquill-bench on %s (platform %s), median of %d runs\n", qPrintable(options.folder),
-                qPrintable(QGuiApplication::platformName()), options.runs);
-    std::printf("%-16s %7s %10s %12s %12s %10s %9s %10s\n", "query", "verses", "to Done.", "to painted",
-                "diatheke", "x faster", "grep -Fic", "x of grep");
-    bool fastEnough = true;
-    for (const SearchTiming& s : searches) {
-        const PeerTiming p = peers.time(s.query, options.peerRuns, options.runs);
-        const double faster = p.diathekeMs > 0 ? p.diathekeMs / s.toPaintedMs : 0;
-        fastEnough = fastEnough && (p.diathekeMs < 0 || faster >= 20);
-        std::printf("%-16s %7d %8.1fms %10.1fms %10.0fms %9.0fx %7.1fms %9.1fx   (grep counts %d)\n",
-                    qPrintable(s.query.label), s.verses, s.toDoneMs, s.toPaintedMs, p.diathekeMs, faster,
-                    p.grepMs, s.toPaintedMs / p.grepMs, p.grepCount);
+    std::map<QString, PeerTiming> peers;
+    {
+        const PeerTimings peerTimings(options.folder, work.path());
+        for (const BenchQuery& query : benchQueries())
+            peers[query.label] = peerTimings.time(query, options.peerRuns, options.runs);
     }
-    const double the = searches[0].toPaintedMs;
-    const double melchizedek = searches[3].toPaintedMs;
-    std::printf("start-up (fresh process to the window painted, %d books listed): %.1f ms, median of %d\n",
+
+    std::printf("lumenquill-bench on %s, %d clicks per query\n", qPrintable(options.folder), options.runs);
+    printRun("offscreen", offscreen, peers);
+    printRun("X server", x11, peers);
+    printRun("X server, accessibility bus on", x11Accessible, peers);
+    std::printf("\nstart-up (fresh process to the window painted, offscreen, %d books listed): %.1f ms, "
+                "median of %d\n",
                 startup.books, startup.medianMs, options.startupRuns);
-    std::printf("peak RSS after the \"the\" searches: %.1f MB\n", peakAfterThe / 1024.0);
-    std::printf("targets: \"the\" <= 150 ms %s; \"Melchizedek\" <= 20 ms %s; start-up <= 300 ms %s; "
-                "peak RSS <= 80 MB %s; every query >= 20x diatheke %s\n",
-                verdict(the <= 150), verdict(melchizedek <= 20), verdict(startup.medianMs <= 300),
-                verdict(peakAfterThe >= 0 && peakAfterThe <= 80L * 1024), verdict(fastEnough));
-    form.hide();
+
+    std::printf(
+        "\ngrowth (offscreen, median of %d clicks; walk gap: the longest time between two event passes "
+        "of the walk over all clicks; assignment: from the last pass to \"Done.\")\n",
+        options.growthRuns);
+    std::printf("%-6s %8s %10s %13s %9s %9s %10s %11s\n", "corpus", "verses", "\"the\"", "Melchizedek",
+                "idle", "peak RSS", "walk gap", "assignment");
+    double longestGap = 0;
+    for (int times : {1, 3, 10}) {
+        const QString folder = work.path() + QStringLiteral("/x%1").arg(times);
+        const int verses = buildScaledCorpus(options.folder, folder, times);
+        const ChildReport run =
+            runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, folder,
+                            options.growthRuns, {QStringLiteral("the"), QStringLiteral("Melchizedek")});
+        const SearchTiming* the = find(run, "the");
+        const SearchTiming* melchizedek = find(run, "Melchizedek");
+        if (!the || !melchizedek) {
+            std::printf("%3dx    not run (%s)\n", times, qPrintable(run.problem));
+            continue;
+        }
+        longestGap = std::max({longestGap, the->walkGapMs, melchizedek->walkGapMs});
+        std::printf("%3dx   %8d %8.1fms %11.1fms %7.1fMB %7.1fMB %8.1fms %9.1fms\n", times, verses,
+                    the->toPaintedMs, melchizedek->toPaintedMs, mb(run.idleKilobytes), mb(run.peakKilobytes),
+                    std::max(the->walkGapMs, melchizedek->walkGapMs), the->lastPassToDoneMs);
+        QFile::remove(folder + QStringLiteral("/bible.mdb"));
+    }
+
+    std::printf("\ntargets:\n");
+    if (const SearchTiming* the = find(offscreen, "the")) {
+        const SearchTiming* a = find(offscreen, "a");
+        const SearchTiming* melchizedek = find(offscreen, "Melchizedek");
+        const double theRatio = the->toPaintedMs / peers["the"].grepMs;
+        const double aRatio = a->toPaintedMs / peers["a"].grepMs;
+        const double mRatio = melchizedek->toPaintedMs / peers["Melchizedek"].grepMs;
+        const long above = offscreen.peakKilobytes - offscreen.idleKilobytes;
+        std::printf("  \"the\" within 4x grep: %.1fx %s; \"a\" within 4x grep: %.1fx %s; Melchizedek within "
+                    "1.5x grep: "
+                    "%.2fx %s\n",
+                    theRatio, verdict(theRatio <= 4), aRatio, verdict(aRatio <= 4), mRatio,
+                    verdict(mRatio <= 1.5));
+        std::printf(
+            "  peak RSS after \"the\" within 55 MB: %.1f MB %s; at most 4x the result (%.1f MB) above idle: "
+            "%.1f MB %s\n",
+            mb(offscreen.peakKilobytes), verdict(offscreen.peakKilobytes <= 55L * 1024),
+            the->resultBytes / 1048576.0, mb(above),
+            verdict(above * 1024.0 <= 4.0 * double(the->resultBytes)));
+    }
+    const SearchTiming* plainThe = find(x11, "the");
+    const SearchTiming* accessibleThe = find(x11Accessible, "the");
+    if (plainThe && accessibleThe) {
+        const double ratio = accessibleThe->toPaintedMs / plainThe->toPaintedMs;
+        std::printf(
+            "  \"the\" with the accessibility bus within 1.5x of without, on X: %.1f / %.1f ms = %.2fx %s\n",
+            accessibleThe->toPaintedMs, plainThe->toPaintedMs, ratio, verdict(ratio <= 1.5));
+    }
+    std::printf("  no walk gap over 50 ms at any corpus size: longest %.1f ms %s\n", longestGap,
+                verdict(longestGap <= 50));
+    std::printf("  start-up within 300 ms: %.1f ms %s\n", startup.medianMs, verdict(startup.medianMs <= 300));
     return 0;
 }

@@ -1,10 +1,12 @@
 #include "SearchTimings.h"
 
 #include "BenchClock.h"
+#include "Memory.h"
 #include "ReturningMessageBox.h"
 
 #include "app/Form1.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,6 +58,14 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
 
     PaintWatch watch;
     text1->viewport()->installEventFilter(&watch);
+    // Every event pass wakes the dispatcher: note when, while a click runs.
+    std::vector<std::int64_t> passes;
+    bool clicking = false;
+    const QMetaObject::Connection awake =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+            if (clicking)
+                passes.push_back(monotonicNanoseconds());
+        });
     std::int64_t doneAt = 0;
     messages.onShow = [&](const QString& prompt) {
         if (prompt == QLatin1String("Done.")) {
@@ -75,13 +85,28 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
         }
         std::vector<std::int64_t> toDone;
         std::vector<std::int64_t> toPainted;
+        std::vector<std::int64_t> walkGaps;
+        std::vector<std::int64_t> lastGaps;
         for (int run = 0; run < runs; ++run) {
             // Each click replaces the results of the one before, as a repeated search does.
             settle();
             watch.reset();
             doneAt = 0;
+            passes.clear();
+            clicking = true;
             const std::int64_t clickedAt = monotonicNanoseconds();
             button->click();
+            clicking = false;
+            std::int64_t previous = clickedAt;
+            std::int64_t longest = 0;
+            for (std::int64_t pass : passes) {
+                if (pass > doneAt)
+                    break;
+                longest = std::max(longest, pass - previous);
+                previous = pass;
+            }
+            walkGaps.push_back(longest);
+            lastGaps.push_back(doneAt - previous);
             if (doneAt == 0)
                 qFatal("the search for \"%s\" ended without \"Done.\"", qPrintable(query.text));
             while (watch.paintedAt() == 0)
@@ -90,12 +115,18 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
             toPainted.push_back(watch.paintedAt() - clickedAt);
         }
         SearchTiming timing;
+        // Before the bench itself reads the results.
+        timing.peakKilobytes = peakResidentKilobytes();
         timing.query = query;
         timing.verses = int(form.resultsText().count(QLatin1String("\r\n")));
+        timing.resultBytes = form.resultsText().toUtf8().size();
+        timing.walkGapMs = double(*std::max_element(walkGaps.begin(), walkGaps.end())) / 1e6;
+        timing.lastPassToDoneMs = medianMilliseconds(lastGaps);
         timing.toDoneMs = medianMilliseconds(toDone);
         timing.toPaintedMs = medianMilliseconds(toPainted);
         timings.push_back(timing);
     }
+    QObject::disconnect(awake);
     text1->viewport()->removeEventFilter(&watch);
     messages.onShow = nullptr;
     return timings;

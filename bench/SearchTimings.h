@@ -17,8 +17,15 @@ struct BenchQuery {
 struct SearchTiming {
     BenchQuery query;
     int verses = 0;
-    double toDoneMs = 0;    // click to "Done." (Text1 assigned, pointer back)
-    double toPaintedMs = 0; // click to the results painted in Text1
+    long long resultBytes = 0; // the results text in UTF-8
+    double toDoneMs = 0;       // click to "Done." (Text1 assigned, pointer back)
+    double toPaintedMs = 0;    // click to the results painted in Text1
+    // The longest time without an event pass: between two passes of the walk (from the click to the
+    // last pass before "Done."; the longest of all runs), and from that last pass to "Done." (the
+    // assignment of Text1; median).
+    double walkGapMs = 0;
+    double lastPassToDoneMs = 0;
+    long peakKilobytes = -1; // the process's peak resident memory after the clicks
 };
 
 // Times `runs` clicks of Start Searching on the shown window for each query: from the click to the

@@ -19,11 +19,27 @@ QByteArray encode(const QString& text)
 {
     if (text.isEmpty())
         return QByteArray();
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
-    const int length = static_cast<int>(text.size());
-    const int size = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, "?", nullptr);
+    // With the "UTF-8 for worldwide language support" setting the ANSI code page is UTF-8, which holds
+    // every character (and refuses a replacement character).
+    if (GetACP() == CP_UTF8)
+        return text.toUtf8();
+    // No ANSI code page holds a character beyond the Basic Multilingual Plane: one "?" for each such
+    // character (a surrogate pair), not one for each half.
+    QString bmp;
+    bmp.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+            ++at;
+        bmp.append(c.isSurrogate() ? QLatin1Char('?') : c);
+    }
+    // No best fit: a character the code page cannot hold becomes "?", not a look-alike ("A" for "Ā").
+    const auto* wide = reinterpret_cast<const wchar_t*>(bmp.utf16());
+    const int length = static_cast<int>(bmp.size());
+    const DWORD flags = WC_NO_BEST_FIT_CHARS;
+    const int size = WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, "?", nullptr);
     QByteArray bytes(size, Qt::Uninitialized);
-    WideCharToMultiByte(CP_ACP, 0, wide, length, bytes.data(), size, "?", nullptr);
+    WideCharToMultiByte(CP_ACP, flags, wide, length, bytes.data(), size, "?", nullptr);
     return bytes;
 }
 

@@ -6,7 +6,8 @@
 namespace FileProbe {
 
 // A directory look-up that matches ordinary files only: folders, hidden files (a name starting with
-// '.', or the hidden attribute on Windows) and anything but a regular file do not count.
+// '.', or the hidden attribute on Windows), system files (Windows) and anything but a regular file do not
+// count.
 bool isOrdinaryFile(const QString& path);
 
 // True when the file system can give the path's last-modification time.

@@ -13,6 +13,12 @@
 #include <QSettings>
 #include <QUrl>
 
+#ifdef Q_OS_WIN
+#include <string>
+
+#include <windows.h>
+#endif
+
 namespace {
 
 // A message box that, without a parent window, stands centred on the screen once it has its final
@@ -89,7 +95,17 @@ double StdRandomSource::next()
 void QtBrowser::openAddress(const QString& address)
 {
 #ifdef Q_OS_WIN
-    if (!QProcess::startDetached(QStringLiteral("explorer"), {address}))
+    // The command line exactly "explorer "<address>"", shown minimised with the input focus (show state
+    // 2). Qt would put two spaces after the program name, so the command line is handed over whole.
+    std::wstring commandLine = L"explorer \"" + address.toStdWString() + L"\"";
+    QProcess process;
+    process.setProgram(QStringLiteral("explorer"));
+    process.setCreateProcessArgumentsModifier([&commandLine](QProcess::CreateProcessArguments* arguments) {
+        arguments->arguments = commandLine.data();
+        arguments->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        arguments->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
+    });
+    if (!process.startDetached())
         throw Failure(QStringLiteral("The web browser could not be started."));
 #else
     if (!QDesktopServices::openUrl(QUrl(address)))

@@ -58,7 +58,8 @@ private:
     std::mt19937_64 m_engine;
 };
 
-// "explorer" with the address on Windows; the desktop's URL handler (xdg-open) elsewhere.
+// "explorer" with the address in double quotes, minimised, on Windows; the desktop's URL handler
+// (xdg-open) elsewhere.
 class QtBrowser : public BrowserService {
 public:
     void openAddress(const QString& address) override;

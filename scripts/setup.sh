@@ -16,6 +16,8 @@ packages=(
     fonts-liberation2 fonts-dejavu-core
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
     xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
+    # tests and bench: the window read through AT-SPI on a private D-Bus session
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     # tests and screenshots: the window under dark desktop themes; screenshots taken with ImageMagick
     qt6-gtk-platformtheme adwaita-qt6 gnome-themes-extra imagemagick
     # scripts/check.sh

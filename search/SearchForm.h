@@ -2,6 +2,7 @@
 
 #include "common/TrapEnvironment.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -20,6 +21,8 @@ public:
     virtual bool withinBookSelected() const = 0;          // Option2
     virtual QString bookSelectorText() const = 0;         // cboBookTitle
     virtual void setResultsText(const QString& text) = 0; // Text1, replacing everything it held
+    // The same from UTF-8 bytes, which the box may keep as they are.
+    virtual void setResultsUtf8(QByteArray utf8) = 0;
     virtual void setMousePointer(int value) = 0;
     // The window's connection; throws Failure when it has been released.
     virtual ScriptureStore& store() = 0;

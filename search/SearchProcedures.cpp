@@ -14,6 +14,8 @@
 #include <Settings.h>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace SearchProcedures {
 
@@ -35,6 +37,14 @@ bool blankAfterTrimmingSpaces(const QString& text)
 // Reserved for the collected text at the first row: more than every verse of a Bible takes, so the
 // text is not copied as it grows. Pages that are never written cost no memory.
 constexpr qsizetype reservedBytes = qsizetype(8) << 20;
+
+// The four columns of a result line, looked up by name at the first row and read at every row after.
+struct LineColumns {
+    Field title;
+    Field chapter;
+    Field verse;
+    Field text;
+};
 
 // The search text with % before and after it; its typographic quotes made ASCII when the database says
 // its own were.
@@ -61,6 +71,7 @@ void startSearching(SearchForm& form)
     std::unique_ptr<RecordSet> result;
     bool opened = false;
     QByteArray collected;
+    std::optional<LineColumns> columns;
     const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
 
     Procedure procedure(form, ErrorReport::locationOf("PushButton1_Click"), supportEmail);
@@ -100,9 +111,11 @@ void startSearching(SearchForm& form)
               [&] {
                   if (collected.capacity() == 0)
                       collected.reserve(reservedBytes);
-                  ResultLine::append(collected, result->Fields("BookTitle").Value(),
-                                     result->Fields("Chapter").Value(), result->Fields("Verse").Value(),
-                                     result->Fields("TextData").Value());
+                  if (!columns)
+                      columns.emplace(LineColumns{result->Fields("BookTitle"), result->Fields("Chapter"),
+                                                  result->Fields("Verse"), result->Fields("TextData")});
+                  ResultLine::append(collected, columns->title.Value(), columns->chapter.Value(),
+                                     columns->verse.Value(), columns->text.Value());
               })
         .step(
             122, [&] { result->MoveNext(); }, Target::line(116))
@@ -110,7 +123,7 @@ void startSearching(SearchForm& form)
             124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
             Target::next())
         .step(124, [&] { made(result).Close(); })
-        .step(126, [&] { form.setResultsText(QString::fromUtf8(collected)); })
+        .step(126, [&] { form.setResultsUtf8(std::exchange(collected, QByteArray())); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
         .step(
             130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },

@@ -6,8 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <cstring>
-
 namespace {
 
 QString lastError(sqlite3* db)
@@ -111,6 +109,9 @@ public:
     {
     }
     ~Sqlite() override { sqlite3_close_v2(m_db); }
+
+    // The bytes a deserialized connection reads; freed only after the connection is closed.
+    void keepImage(QByteArray image) { m_image = std::move(image); }
 
     void inspect()
     {
@@ -239,6 +240,7 @@ private:
     };
 
     sqlite3* m_db;
+    QByteArray m_image;
     QString m_path;
     bool m_versesInOrder;
     bool m_hasRowid = true;
@@ -257,31 +259,29 @@ std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, 
     return database;
 }
 
-std::unique_ptr<StoreDatabase> fromImage(const QByteArray& image, const QString& path)
+std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     }
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(sqlite3_uint64(image.size())));
-    if (!copy) {
-        sqlite3_close(db);
-        throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
-    }
-    std::memcpy(copy, image.constData(), std::size_t(image.size()));
     // A WAL-mode file says so in bytes 18 and 19; in memory there is no log beside it, so read the
     // image as an ordinary (rollback-journal) one.
-    if (image.size() >= 20 && copy[18] == 2 && copy[19] == 2)
-        copy[18] = copy[19] = 1;
-    const int rc = sqlite3_deserialize(db, "main", copy, image.size(), image.size(),
-                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    if (image.size() >= 20 && image.at(18) == 2 && image.at(19) == 2)
+        image[18] = image[19] = 1;
+    // SQLite reads the bytes where they are, without a copy; the database keeps them until its
+    // connection is closed.
+    const int rc = sqlite3_deserialize(db, "main", reinterpret_cast<unsigned char*>(image.data()),
+                                       image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
     if (rc != SQLITE_OK) {
         const QString error = lastError(db);
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': %2").arg(path, error));
     }
-    std::unique_ptr<StoreDatabase> database = fromConnection(db, path);
+    auto database = std::make_unique<Sqlite>(db, path, false);
+    database->keepImage(std::move(image));
+    database->inspect();
     // A file that is not a database at all shows here, at its first read.
     sqlite3_stmt* probe = nullptr;
     const int probed = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema", -1, &probe, nullptr);

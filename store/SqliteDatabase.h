@@ -16,9 +16,9 @@ struct sqlite3;
 namespace SqliteDatabase {
 
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
-// memory (a WAL-mode image is read as the main file holds it). On failure, throws Failure with the
-// engine's words and `path`.
-std::unique_ptr<StoreDatabase> fromImage(const QByteArray& image, const QString& path);
+// memory and read in place (a WAL-mode image is read as the main file holds it). On failure, throws
+// Failure with the engine's words and `path`.
+std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path);
 
 // On success, takes `db` (an open connection, closed by the database from now on, also when this
 // throws) and returns a database over it. `versesInOrder`: BibleTable's rowids already follow its

@@ -13,7 +13,7 @@ public:
         QByteArray bytes = DatabaseFile::read(path);
         switch (DatabaseFile::kindOf(bytes, path)) {
         case DatabaseFile::Kind::Sqlite:
-            return SqliteDatabase::fromImage(bytes, path);
+            return SqliteDatabase::fromImage(std::move(bytes), path);
         case DatabaseFile::Kind::Jet:
             return JetDatabase::fromImage(std::move(bytes), path);
         case DatabaseFile::Kind::Ace:

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -129,8 +131,14 @@ void TestExport::savedFileHoldsTheResultsAndCrLf()
 {
     QFETCH(QString, results);
     QFETCH(QByteArray, expected);
-    if (AnsiText::fileCodeset().toUpper().replace("-", "") != "UTF8")
-        QSKIP("The locale's character set is not UTF-8");
+#ifdef Q_OS_WIN
+    const bool utf8 = false; // the ANSI code page: tst_windows covers it
+#else
+    const bool utf8 = AnsiText::fileCodeset().toUpper().replace("-", "") == "UTF8";
+#endif
+    const bool ascii = std::all_of(expected.begin(), expected.end(), [](char c) { return c >= 0; });
+    if (!utf8 && !ascii)
+        QSKIP("The files are not written in UTF-8 here");
     QTemporaryDir dir;
     FakeExportForm form;
     form.results = results;
@@ -170,7 +178,11 @@ void TestExport::dialogIsSetUpForSaving()
     QCOMPARE(form.fake.fileDialog.shows, 1);
     QCOMPARE(form.fake.fileDialog.lastTitle, QStringLiteral("Save"));
     QCOMPARE(form.fake.fileDialog.lastFilters,
+#ifdef Q_OS_WIN
+             QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")}));
+#else
              QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+#endif
     QCOMPARE(form.fake.fileDialog.lastSelectedFilter, QStringLiteral("Text Files (*.txt)"));
 }
 

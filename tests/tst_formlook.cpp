@@ -7,6 +7,7 @@
 
 #include <Settings.h>
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QPlainTextEdit>
@@ -173,6 +174,11 @@ void TestFormLook::fontsResolveToTheRequestedFace()
 {
     QFETCH(QString, name);
     QFETCH(qreal, points);
+#ifdef Q_OS_WIN
+    // Every Windows has Arial; Wine has not, and the offscreen platform takes no substitutes.
+    if (!QFontDatabase::families().contains(QStringLiteral("Arial")))
+        QSKIP("No Arial on this system");
+#endif
     Window window;
     QWidget* widget = window.widget(name);
     QVERIFY(widget);

@@ -121,7 +121,9 @@ void TestJetStore::init()
     m_folder = m_dir.path() + QStringLiteral("/case-") + QString::fromLatin1(QTest::currentTestFunction()) +
                QString::number(qHash(QString::fromLatin1(QTest::currentDataTag())));
     QDir().mkpath(m_folder);
-    m_path = m_folder + QStringLiteral("/bible.mdb");
+    // As the program names it: native separators ("C:\...\bible.mdb" on Windows).
+    m_folder = QDir::toNativeSeparators(m_folder);
+    m_path = QDir::toNativeSeparators(m_folder + QStringLiteral("/bible.mdb"));
 }
 
 void TestJetStore::bookListComesFromTheStoredQuery_data()

@@ -68,11 +68,20 @@ void TestOutputFile::openFailsWithTheFileSystemsWords()
 {
     QTemporaryDir dir;
     OutputFile file;
+    const QString path = dir.filePath(QStringLiteral("missing/out.txt"));
     try {
-        file.open(dir.filePath(QStringLiteral("missing/out.txt")));
+        file.open(path);
         QFAIL("opened a file in a folder that does not exist");
     } catch (const Failure& failure) {
+#ifdef Q_OS_WIN
+        // The system's own words, in the system's language.
+        QFile same(path);
+        QVERIFY(!same.open(QIODevice::WriteOnly));
+        QCOMPARE(failure.description(), same.errorString());
+        QVERIFY(!failure.description().isEmpty());
+#else
         QCOMPARE(failure.description(), QStringLiteral("No such file or directory"));
+#endif
     }
     QVERIFY(!file.isOpen());
     QVERIFY_THROWS_EXCEPTION(Failure, file.print(QStringLiteral("x")));
@@ -112,10 +121,14 @@ void TestOutputFile::encodesInTheNamedSet_data()
 
 void TestOutputFile::encodesInTheNamedSet()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows writes in its ANSI code page: tst_windows covers it");
+#else
     QFETCH(QString, text);
     QFETCH(QByteArray, codeset);
     QFETCH(QByteArray, expected);
     QCOMPARE(AnsiText::encodeAs(text, codeset), expected);
+#endif
 }
 
 void TestOutputFile::fileSetFollowsTheLocale_data()
@@ -130,15 +143,23 @@ void TestOutputFile::fileSetFollowsTheLocale_data()
 
 void TestOutputFile::fileSetFollowsTheLocale()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows writes in its ANSI code page: tst_windows covers it");
+#else
     QFETCH(QByteArray, locale);
     QFETCH(QByteArray, expected);
     QCOMPARE(AnsiText::fileCodeset(locale), expected);
+#endif
 }
 
 void TestOutputFile::encodeUsesTheFileSet()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows writes in its ANSI code page: tst_windows covers it");
+#else
     const QString text = QStringLiteral("Σῶμα é");
     QCOMPARE(AnsiText::encode(text), AnsiText::encodeAs(text, AnsiText::fileCodeset()));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestOutputFile)

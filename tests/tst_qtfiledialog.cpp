@@ -110,7 +110,11 @@ void TestQtFileDialog::returnsTheTypedNameAsItIs()
     QCOMPARE(dialog.FileName, dir.filePath(name));
     QCOMPARE(seen.title, QStringLiteral("Save"));
     QCOMPARE(seen.filters,
+#ifdef Q_OS_WIN
+             QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")}));
+#else
              QStringList({QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*)")}));
+#endif
     QCOMPARE(seen.selectedFilter, QStringLiteral("Text Files (*.txt)"));
 }
 

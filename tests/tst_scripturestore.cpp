@@ -73,6 +73,14 @@ void TestScriptureStore::init()
 
 void TestScriptureStore::connectionTextIsExact()
 {
+#ifdef Q_OS_WIN
+    QCOMPARE(
+        ConnectionText::forFolder(QStringLiteral("C:\\lq")),
+        QStringLiteral(
+            "PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\lq\\bible.mdb;JET OLEDB:Database Password="));
+    QCOMPARE(ConnectionText::parse(ConnectionText::forFolder(QStringLiteral("C:\\lq"))).dataSource,
+             QStringLiteral("C:\\lq\\bible.mdb"));
+#else
     QCOMPARE(
         ConnectionText::forFolder(QStringLiteral("/opt/lq")),
         QStringLiteral(
@@ -82,6 +90,7 @@ void TestScriptureStore::connectionTextIsExact()
     QCOMPARE(parts.provider, QStringLiteral("Microsoft.Jet.OLEDB.4.0"));
     QCOMPARE(parts.dataSource, QStringLiteral("/opt/lq/bible.mdb"));
     QCOMPARE(parts.password, QString());
+#endif
 }
 
 void TestScriptureStore::connectionTextSurvivesSemicolonsInTheFolder()

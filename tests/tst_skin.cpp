@@ -62,7 +62,8 @@ public:
     }
     ~Program() { skin->setObserver(nullptr); }
 
-    QString skinPath() const { return dir.filePath("x/o.cjs"); }
+    // As the program names it: the folder in native form, "\x\o.cjs" on Windows.
+    QString skinPath() const { return QDir::toNativeSeparators(dir.filePath("x/o.cjs")); }
 
     void writeSkin(const QByteArray& bytes)
     {
@@ -74,7 +75,8 @@ public:
 
     QTemporaryDir dir;
     FakePlatform fake;
-    ApplicationObject application{dir.path(), QStringLiteral("Lumenquill Software")};
+    ApplicationObject application{QDir::toNativeSeparators(dir.path()),
+                                  QStringLiteral("Lumenquill Software")};
     Form1 form{fake.platform, application};
     SkinFramework* skin = nullptr;
     RecordingSkinObserver observer;

@@ -71,7 +71,9 @@ private:
 
 void TestStartup::init()
 {
-    m_folder = m_dir.path() + QStringLiteral("/program") + QString::number(++m_case);
+    // The folder as the program is given it: native separators ("C:\...\program1" on Windows).
+    m_folder =
+        QDir::toNativeSeparators(m_dir.path() + QStringLiteral("/program") + QString::number(++m_case));
     QDir().mkpath(m_folder);
 }
 
@@ -87,7 +89,11 @@ void TestStartup::missingDatabaseEndsTheProgram_data()
 void TestStartup::missingDatabaseEndsTheProgram()
 {
     QFETCH(QString, shape);
-    const QString path = m_folder + QStringLiteral("/bible.mdb");
+    const QString path = QDir::toNativeSeparators(m_folder + QStringLiteral("/bible.mdb"));
+#ifdef Q_OS_WIN
+    if (shape.endsWith(QLatin1String("link")))
+        QSKIP("QFile::link makes a shell shortcut on Windows, an ordinary file");
+#endif
     if (shape == "folder")
         QDir().mkpath(path);
     if (shape == "link")
@@ -139,6 +145,9 @@ void TestStartup::goodStart()
 void TestStartup::startsThroughLinksToTheData()
 {
     // As installed: the data lives in another folder, with links to it in the program's folder.
+#ifdef Q_OS_WIN
+    QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
+#endif
     const QString data = m_dir.path() + QStringLiteral("/data") + QString::number(m_case);
     QDir().mkpath(data);
     FixtureDatabase::writeSample(data + QStringLiteral("/bible.mdb"));

@@ -45,6 +45,11 @@ public:
         check(Op::SetText1);
         Form1::setResultsText(text);
     }
+    void setResultsUtf8(QByteArray utf8) override
+    {
+        check(Op::SetText1);
+        Form1::setResultsUtf8(std::move(utf8));
+    }
     QString resultsText() const override { return check(Op::ReadText1), Form1::resultsText(); }
     void setMousePointer(int value) override
     {

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QString>
+
+// A program folder in `targetFolder` whose bible.mdb holds the verses of the one in `sourceFolder`
+// `times` times over: copy k (from 0) has its chapters numbered from 1000 k, so every copy follows the
+// one before in the walk's order. Returns the number of verses. Exits the bench when it cannot.
+int buildScaledCorpus(const QString& sourceFolder, const QString& targetFolder, int times);

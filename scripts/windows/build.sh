@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Builds the program for Windows on this Linux machine and lays out its program folder and zip:
+#   build-windows/lumenquill-VERSION-windows-x64/      lumenquill.exe, the Qt and MinGW DLLs, bible.mdb, HAND-M.CUR
+#   build-windows/lumenquill-VERSION-windows-x64.zip
+# Needs the Windows dependencies from scripts/windows/build-deps.sh (run it first, once per machine) and a
+# Linux build for the KJV bible.mdb (made here in ./build when missing: the importer runs on Linux only).
+#   WINDOWS_BUILD_DIR=...   the Windows build folder (default: build-windows)
+#   BUILD_DIR=...           the Linux build folder that makes bible.mdb (default: build)
+#   CMAKE_ARGS="..."        extra arguments for the Windows configure step
+#   JOBS=N                  parallel build jobs (default: 6)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+source_dir="$PWD"
+deps="${LUMENQUILL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows}"
+windows_build="${WINDOWS_BUILD_DIR:-build-windows}"
+linux_build="${BUILD_DIR:-build}"
+jobs="${JOBS:-6}"
+step="start"
+trap 'status=$?; if [ $status -ne 0 ]; then echo "build.sh: FAILED at step \"$step\" (exit $status)" >&2; fi' EXIT
+begin() { step="$1"; printf '== %s\n' "$1"; }
+
+begin "finding the Windows dependencies in $deps"
+# The versions of the Linux packages, as build-deps.sh built them.
+qt="$deps/qt-$(dpkg-query -W -f='${Version}' qt6-base-dev)"
+sqlite="$deps/sqlite-$(dpkg-query -W -f='${Version}' libsqlite3-dev)"
+if [ ! -f "$qt/.complete" ] || [ ! -f "$sqlite/.complete" ]; then
+    echo "The Windows dependencies are not built yet: run scripts/windows/build-deps.sh first" \
+        "(once per machine, about 45 CPU-minutes)." >&2
+    exit 2
+fi
+
+begin "making the KJV bible.mdb with the Linux build in $linux_build"
+if [ ! -f "$linux_build/CMakeCache.txt" ]; then
+    BUILD_DIR="$linux_build" scripts/setup.sh
+fi
+cmake --build "$linux_build" --target bible_mdb --parallel "$jobs"
+bible="$linux_build/bin/bible.mdb"
+[ -f "$bible" ] || { echo "$bible was not made" >&2; exit 1; }
+
+begin "configuring the Windows build in $windows_build"
+# Nothing found through pkg-config: the host's .pc files describe Linux libraries.
+mkdir -p "$windows_build/no-pkgconfig"
+export PKG_CONFIG_LIBDIR="$PWD/$windows_build/no-pkgconfig" PKG_CONFIG_PATH=""
+# shellcheck disable=SC2086
+"$qt/bin/qt-cmake" -S . -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DLUMENQUILL_BUILD_IMPORTER=OFF \
+    -DSQLite3_INCLUDE_DIR="$sqlite/include" -DSQLite3_LIBRARY="$sqlite/lib/libsqlite3.a" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/env;WINEPREFIX=$PWD/$windows_build/wineprefix;LUMENQUILL_WINDOWS_QT=$qt;$source_dir/scripts/windows/wine-run.sh" \
+    ${CMAKE_ARGS:-} >/dev/null
+
+begin "building lumenquill.exe and the Windows tests"
+cmake --build "$windows_build" --parallel "$jobs"
+
+version=$(sed -n 's/^project(Lumenquill VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+name="lumenquill-$version-windows-x64"
+folder="$windows_build/$name"
+begin "laying out the program folder $folder"
+rm -rf "$folder" "$folder.zip"
+mkdir -p "$folder/platforms" "$folder/imageformats" "$folder/styles"
+runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+# What the program loads, and nothing more: Qt's three modules, the Windows platform plugin, the ico
+# reader for HAND-M.CUR, the native style; the MinGW C++ runtime (POSIX threads).
+files=(
+    "$windows_build/bin/lumenquill.exe" .
+    "$qt/bin/Qt6Core.dll" . "$qt/bin/Qt6Gui.dll" . "$qt/bin/Qt6Widgets.dll" .
+    "$qt/plugins/platforms/qwindows.dll" platforms
+    "$qt/plugins/imageformats/qico.dll" imageformats
+    "$qt/plugins/styles/qwindowsvistastyle.dll" styles
+    "$runtime/libstdc++-6.dll" . "$runtime/libgcc_s_seh-1.dll" .
+    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll .
+    "$bible" . resources/HAND-M.CUR .
+)
+for ((i = 0; i < ${#files[@]}; i += 2)); do
+    cp "${files[i]}" "$folder/${files[i + 1]}/"
+done
+find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
+
+begin "zipping $folder.zip"
+(cd "$windows_build" && zip -q -r -X "$name.zip" "$name")
+printf '== done: %s (%s)\n' "$folder.zip" "$(du -h "$folder.zip" | cut -f1)"

@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""Writes resources/icons/lumenquill.ico, the icon the Windows executable carries, from the four PNGs
+beside it: 32x32 as a 24-bit bitmap (with its all-opaque mask), 48x48, 128x128 and 256x256 as the 32-bit
+PNGs themselves. Run by hand after the PNGs change; the .ico is committed. Python's standard library only.
+"""
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+ICONS = Path(__file__).resolve().parent.parent.parent / "resources" / "icons"
+
+
+def png_rgb_rows(data):
+    """The rows of an 8-bit RGB (colour type 2) PNG, top first, as bytes of R, G, B."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit("not a PNG")
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        (length,) = struct.unpack(">I", data[at:at + 4])
+        kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour != 2 or interlace != 0:
+        sys.exit("the 32x32 image must be 8-bit RGB, not interlaced")
+    raw, stride, rows, previous = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - 3] if x >= 3 else 0
+            up, corner = previous[x], previous[x - 3] if x >= 3 else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 255
+            elif kind == 2:
+                line[x] = (line[x] + up) & 255
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                line[x] = (line[x] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
+        rows.append(bytes(line))
+        previous = line
+    return width, height, rows
+
+
+def bitmap_24(png):
+    """An icon image in the classic form: BITMAPINFOHEADER (double height), BGR rows bottom first, mask."""
+    width, height, rows = png_rgb_rows(png)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 24, 0, 0, 0, 0, 0, 0)
+    pixels = b""
+    for row in reversed(rows):
+        line = b"".join(bytes((row[x + 2], row[x + 1], row[x])) for x in range(0, len(row), 3))
+        pixels += line + b"\0" * (-len(line) % 4)
+    mask = b"\0" * (((width + 31) // 32) * 4 * height)  # every pixel opaque
+    return width, height, 24, header + pixels + mask
+
+
+def main():
+    images = [bitmap_24((ICONS / "lumenquill-32.png").read_bytes())]
+    for size in (48, 128, 256):
+        images.append((size, size, 32, (ICONS / f"lumenquill-{size}.png").read_bytes()))
+    out = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for width, height, bits, body in images:
+        out += struct.pack("<BBBBHHII", width % 256, height % 256, 0, 0, 1, bits, len(body), offset)
+        offset += len(body)
+    out += b"".join(body for _, _, _, body in images)
+    (ICONS / "lumenquill.ico").write_bytes(out)
+    print(f"{ICONS / 'lumenquill.ico'}: {len(out)} bytes, {len(images)} images")
+
+
+main()

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Starts the real Windows program from its zip under Wine on an X server of its own, as a user would:
+# the zip is unpacked into a fresh Wine prefix, below a folder named "Bíblia" (C:\Bíblia), with nothing
+# else on the DLL path, so a DLL missing from the zip stops the program here. Then: the window appears,
+# a search for "Jesus wept" runs from the keyboard, "Done." is dismissed, the results are copied to the
+# clipboard and read back from the X server, and a screenshot of the window after the search is written.
+# Wine is given one font replacement, Liberation Sans for Arial, the font the controls ask for.
+#   smoke-test.sh ZIP [SCREENSHOT]    (default screenshot: none)
+# Needs wine64, Xvfb, xdotool, xclip, ImageMagick's import, unzip. Exit 77 when one is missing.
+set -euo pipefail
+zip=$(realpath "$1")
+screenshot=${2:+$(realpath -m "$2")}
+wine=${WINE:-/usr/lib/wine/wine64}
+for tool in "$wine" Xvfb xdotool xclip import unzip; do
+    command -v "$tool" >/dev/null || { echo "smoke-test: $tool is missing; skipped"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb_pid="" program_pid=""
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "${WINEPREFIX:-}" ] && WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver -k 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+visible_windows() { xdotool search --onlyvisible --name . 2>/dev/null | while read -r w; do printf '"%s" ' "$(xdotool getwindowname "$w")"; done; }
+fail() {
+    echo "smoke-test: FAILED: $* (windows up: $(visible_windows))" >&2
+    [ -n "${FAILURE_SCREENSHOT:-}" ] && import -window root "$FAILURE_SCREENSHOT"
+    [ -f "$work/program.log" ] && tail -20 "$work/program.log" >&2; exit 1; }
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
+export DISPLAY=":$(cat "$work/display")"
+
+export WINEPREFIX="$work/prefix" WINEDEBUG="${WINEDEBUG:-fixme-all}" WINEDLLOVERRIDES="mscoree,mshtml=" HOME="$work/home"
+unset WINEPATH
+mkdir -p "$HOME"
+echo "== making a fresh Wine prefix (about 20 s)"
+"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || fail "wineboot"
+# Wine has no Arial: the controls' font comes from Liberation Sans (metric-compatible), as on Linux.
+"$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d "Liberation Sans" /f >/dev/null 2>&1
+/usr/lib/wine/wineserver -w
+folder="$WINEPREFIX/drive_c/Bíblia"
+mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
+exe=$(cd "$folder" && ls -d */lumenquill.exe)
+echo "== starting C:\\Bíblia\\${exe//\//\\}"
+(cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >"$work/program.log" 2>&1 &
+program_pid=$!
+
+find_window() { # title: the first visible window of that name, waited for up to 60 s
+    for _ in $(seq 120); do
+        local id
+        id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        kill -0 "$program_pid" 2>/dev/null || return 1
+        sleep 0.5
+    done
+    return 1
+}
+window=$(find_window "Lumenquill Software") || fail "no window \"Lumenquill Software\""
+echo "== window $window is up"
+sleep 1
+# A clean start shows no report (a missing image reader would fail the hand pointer at line 118).
+xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1 && fail "an error report at start-up"
+# Clicks go to places in the window's client area, which is its X window here (no window manager):
+# the same pixels as the layout's twips / 15.
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click 268 21                                 # the search box
+xdotool type --delay 30 "Jesus wept"
+click 268 190                                # Start Searching
+done_box=$(find_window "Lumenquill") || fail "no \"Done.\" box after the search"
+echo "== the search finished (box $done_box)"
+xdotool windowactivate --sync "$done_box" 2>/dev/null || true
+xdotool key Return
+for _ in $(seq 40); do
+    xdotool search --onlyvisible --name '^Lumenquill$' >/dev/null 2>&1 || break
+    sleep 0.25
+done
+xdotool mousemove --window "$window" 530 515
+sleep 1
+if [ -n "$screenshot" ]; then
+    import -window "$window" "$screenshot" || fail "screenshot"
+    echo "== screenshot: $screenshot"
+fi
+click 400 467                                # Copy Results To Clipboard
+copy_box=$(find_window "Lumenquill") || fail "no box after the copy"
+[ -n "${COPY_SCREENSHOT:-}" ] && import -window "$copy_box" "$COPY_SCREENSHOT"
+xdotool windowactivate --sync "$copy_box" 2>/dev/null || true
+xdotool key Return
+wait_gone() { # title
+    for _ in $(seq 40); do
+        xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    fail "the box \"$1\" did not close"
+}
+wait_gone Lumenquill
+# Wine hands the Windows clipboard's text to X with its CR LF line ends made LF.
+copied=$(timeout 10 xclip -o -selection clipboard | od -c | head -5 || true)
+expected=$(printf 'John 11:35 Jesus wept.\n' | od -c | head -5)
+[ "$copied" = "$expected" ] || fail "the clipboard holds $copied, not $expected"
+echo "== the clipboard holds the result line: John 11:35 Jesus wept."
+# Save Results As Text File: the dialog opens in the folder the program was started from, C:\Bíblia; a
+# typed name is saved there. (Typed letters beyond ASCII do not come through xdotool and Wine reliably.)
+click 134 467
+save_box=$(find_window "Save") || fail "no save dialog"
+xdotool windowactivate --sync "$save_box" 2>/dev/null || true
+sleep 0.5
+xdotool type --delay 30 'results.txt'
+sleep 0.5
+[ -n "${SAVE_SCREENSHOT:-}" ] && import -window "$save_box" "$SAVE_SCREENSHOT"
+xdotool key Return
+for _ in $(seq 40); do [ -f "$folder/results.txt" ] && break; sleep 0.25; done
+sleep 0.5
+[ "$(od -c "$folder/results.txt")" = "$(printf 'John 11:35 Jesus wept.\r\n\r\n' | od -c)" ] ||
+    fail "C:\Bíblia\results.txt holds $(od -c "$folder/results.txt" 2>&1)"
+echo "== saved C:\Bíblia\results.txt: the result line and CR LF"
+# Help: a message box with the program's title.
+click 400 501
+help_box=$(find_window "Lumenquill") || fail "no Help box"
+[ -n "${HELP_SCREENSHOT:-}" ] && import -window "$help_box" "$HELP_SCREENSHOT"
+xdotool windowactivate --sync "$help_box" 2>/dev/null || true
+xdotool key Return
+wait_gone Lumenquill
+echo "== Help showed its box"
+
+# The window is closed as its close box does, with WM_CLOSE (taskkill without /f sends just that): the
+# program shuts down and ends.
+"$wine" taskkill /im lumenquill.exe >>"$work/program.log" 2>&1 || fail "taskkill"
+running() { local state; state=$(ps -o stat= -p "$program_pid" 2>/dev/null); [ -n "$state" ] && [ "${state#Z}" = "$state" ]; }
+for _ in $(seq 40); do running || break; sleep 0.25; done
+running && fail "the program did not end when its window was closed"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with exit code $status"
+echo "== WM_CLOSE closed the window and the program ended (exit code 0)"
+# Without bible.mdb: the not-found box alone (titled with the product name, small), then the end.
+rm "$folder/${exe%/*}/bible.mdb"
+(cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
+program_pid=$!
+box=$(find_window "Lumenquill Software") || fail "no not-found box without bible.mdb"
+width=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^WIDTH=//p')
+[ "$width" -lt 500 ] || fail "a window $width pixels wide came up, not the not-found box"
+[ -n "${NOT_FOUND_SCREENSHOT:-}" ] && import -window "$box" "$NOT_FOUND_SCREENSHOT"
+height=$(xdotool getwindowgeometry --shell "$box" | sed -n 's/^HEIGHT=//p')
+xdotool mousemove --window "$box" $((width - 45)) $((height - 18)) click 1 # its OK button
+for _ in $(seq 40); do running || break; sleep 0.25; done
+running && fail "the program did not end after the not-found box"
+wait "$program_pid" || true
+program_pid=""
+echo "== without bible.mdb: the not-found box, then the program ended"
+echo "== smoke test passed"

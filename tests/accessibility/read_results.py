@@ -1,0 +1,47 @@
+#!/usr/bin/python3
+# Reads the window of process PID through AT-SPI, as a screen reader does, and prints what it finds as
+# JSON: the window's role and name, and for the text named NAME its role, states, text and the line
+# (AT-SPI's LINE_START boundary) at each OFFSET.
+#   read_results.py PID NAME OFFSET...
+import json
+import sys
+
+import pyatspi
+
+
+def find(node, test, depth=0):
+    if node is None or depth > 20:
+        return None
+    if test(node):
+        return node
+    for i in range(node.childCount):
+        found = find(node.getChildAtIndex(i), test, depth + 1)
+        if found is not None:
+            return found
+    return None
+
+
+def main():
+    pid, name, offsets = int(sys.argv[1]), sys.argv[2], [int(a) for a in sys.argv[3:]]
+    desktop = pyatspi.Registry.getDesktop(0)
+    app = next((a for a in desktop if a is not None and a.get_process_id() == pid), None)
+    if app is None:
+        print(json.dumps({"error": "no application with pid %d" % pid}))
+        return
+    window = app.getChildAtIndex(0)
+    box = find(window, lambda n: n.name == name)
+    out = {"window": {"role": window.getRoleName(), "name": window.name}}
+    if box is not None:
+        text = box.queryText()
+        states = box.getState()
+        out["box"] = {
+            "role": box.getRoleName(),
+            "readOnly": not states.contains(pyatspi.STATE_EDITABLE),
+            "multiLine": states.contains(pyatspi.STATE_MULTI_LINE),
+            "text": text.getText(0, text.characterCount),
+            "lines": [list(text.getTextAtOffset(o, pyatspi.TEXT_BOUNDARY_LINE_START)) for o in offsets],
+        }
+    print(json.dumps(out))
+
+
+main()

@@ -1,0 +1,200 @@
+// The window as a screen reader reads it: through AT-SPI, from another process (pyatspi), with the
+// accessibility bridge on, under an X server and a D-Bus session bus of the test's own. Skips when
+// Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing.
+
+#include "support/OwnServers.h"
+#include "support/OwnXServer.h"
+#include "support/SearchWindow.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+OwnXServer* xServer = nullptr;
+OwnSessionBus* sessionBus = nullptr;
+
+QString python()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3"))
+               ? QStringLiteral("/usr/bin/python3")
+               : QStandardPaths::findExecutable(QStringLiteral("python3"));
+}
+
+// Runs the reader on this process while the event loop runs, so that the window answers it.
+QJsonObject readThroughAtSpi(const QList<int>& offsets)
+{
+    QStringList arguments{QStringLiteral(LUMENQUILL_TESTS_DIR "/accessibility/read_results.py"),
+                          QString::number(QCoreApplication::applicationPid()), QStringLiteral("Results")};
+    for (int offset : offsets)
+        arguments << QString::number(offset);
+    QProcess process;
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timeout.start(60000);
+    process.start(python(), arguments);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    const QByteArray output = process.readAllStandardOutput();
+    if (process.exitCode() != 0)
+        qWarning("reader failed: %s", process.readAllStandardError().constData());
+    return QJsonDocument::fromJson(output).object();
+}
+
+QString lines(int count)
+{
+    QString text;
+    for (int i = 1; i <= count; ++i)
+        text += QStringLiteral("Ruth 1:%1 the verse %1\r\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+class TestAccessibilityX11 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void windowIsAFrameAndTheResultsBoxIsNamed();
+    void resultsReadOneLineAtATime_data();
+    void resultsReadOneLineAtATime();
+
+private:
+    QJsonObject searchAndRead(const QList<int>& offsets);
+    std::unique_ptr<SearchWindow> m_window;
+};
+
+void TestAccessibilityX11::initTestCase()
+{
+    if (!xServer || xServer->display().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No X server: ") + (xServer ? xServer->problem() : QString())));
+    if (!sessionBus || sessionBus->address().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("No D-Bus session: ") +
+                         (sessionBus ? sessionBus->problem() : QString())));
+    if (!QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher")))
+        QSKIP("at-spi2-core is not installed");
+    QProcess probe;
+    probe.start(python(), {QStringLiteral("-c"), QStringLiteral("import pyatspi")});
+    if (python().isEmpty() || !probe.waitForFinished(30000) || probe.exitCode() != 0)
+        QSKIP("python3-pyatspi is not installed");
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+
+    QList<FixtureDatabase::Verse> verses;
+    for (int i = 1; i <= 12; ++i)
+        verses << FixtureDatabase::Verse{QStringLiteral("Ruth"), 1, i, QStringLiteral("the verse %1").arg(i)};
+    m_window = std::make_unique<SearchWindow>(QStringList{QStringLiteral("Ruth")}, verses);
+    m_window->form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window->form));
+    m_window->search(QStringLiteral("the"));
+    QCOMPARE(m_window->form.resultsText(), lines(12));
+}
+
+QJsonObject TestAccessibilityX11::searchAndRead(const QList<int>& offsets)
+{
+    // The bridge registers the window a moment after it is shown.
+    QJsonObject read;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        read = readThroughAtSpi(offsets);
+        if (read.contains(QStringLiteral("box")))
+            break;
+        QTest::qWait(250);
+    }
+    return read;
+}
+
+void TestAccessibilityX11::windowIsAFrameAndTheResultsBoxIsNamed()
+{
+    const QJsonObject read = searchAndRead({});
+    const QJsonObject window = read.value(QStringLiteral("window")).toObject();
+    QCOMPARE(window.value(QStringLiteral("role")).toString(), QStringLiteral("frame"));
+    QCOMPARE(window.value(QStringLiteral("name")).toString(), m_window->form.windowTitle());
+    const QJsonObject box = read.value(QStringLiteral("box")).toObject();
+    QCOMPARE(box.value(QStringLiteral("role")).toString(), QStringLiteral("text"));
+    QVERIFY(box.value(QStringLiteral("readOnly")).toBool());
+    QVERIFY(box.value(QStringLiteral("multiLine")).toBool());
+    QString shown = lines(12);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QCOMPARE(box.value(QStringLiteral("text")).toString(), shown);
+}
+
+void TestAccessibilityX11::resultsReadOneLineAtATime_data()
+{
+    QTest::addColumn<int>("line"); // from 1
+    QTest::addColumn<int>("into"); // characters into the line
+    QTest::newRow("first line") << 1 << 0;
+    QTest::newRow("inside the display's first paragraph") << 3 << 5;
+    QTest::newRow("last line of the first paragraph") << 8 << 2;
+    QTest::newRow("first line of the second paragraph") << 9 << 0;
+    QTest::newRow("last line, at its line end") << 12 << 19;
+}
+
+void TestAccessibilityX11::resultsReadOneLineAtATime()
+{
+    QFETCH(int, line);
+    QFETCH(int, into);
+    QString shown = lines(12);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList all = shown.split(QLatin1Char('\n'));
+    int start = 0;
+    for (int i = 1; i < line; ++i)
+        start += int(all.at(i - 1).size()) + 1;
+    const QString expected = all.at(line - 1) + QLatin1Char('\n');
+    QVERIFY(into < expected.size());
+
+    const QJsonArray read = searchAndRead({start + into})
+                                .value(QStringLiteral("box"))
+                                .toObject()
+                                .value(QStringLiteral("lines"))
+                                .toArray();
+    QCOMPARE(read.size(), 1);
+    const QJsonArray found = read.at(0).toArray();
+    QCOMPARE(found.at(0).toString(), expected);
+    QCOMPARE(found.at(1).toInt(), start);
+    QCOMPARE(found.at(2).toInt(), start + int(expected.size()));
+}
+
+int main(int argc, char* argv[])
+{
+    auto server = std::make_unique<OwnXServer>();
+    auto bus = std::make_unique<OwnSessionBus>();
+    xServer = server.get();
+    sessionBus = bus.get();
+    if (server->display().isEmpty() || bus->address().isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", server->display().toLatin1());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toLocal8Bit());
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+    }
+    int code = 0;
+    {
+        QApplication application(argc, argv);
+        TestAccessibilityX11 test;
+        code = QTest::qExec(&test, argc, argv);
+    }
+    bus.reset();
+    server.reset();
+    return code;
+}
+
+#include "tst_accessibility_x11.moc"
