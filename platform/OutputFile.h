@@ -20,6 +20,7 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
+    // Virtual for doubles that fail them on request; open() does not go through close().
     virtual void open(const QString& path);
     virtual void print(const QString& text);
     virtual void close();
