@@ -7,6 +7,7 @@
 #include "platform/widgets/ResultsBox.h"
 #include "platform/widgets/SkinFramework.h"
 #include "search/SearchProcedures.h"
+#include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 
 #include <QAccessibleWidget>
@@ -265,4 +266,9 @@ ScriptureStore& Form1::store()
     if (!m_scriptureStore)
         throw Failure(QStringLiteral("Object variable or With block variable not set"));
     return *m_scriptureStore;
+}
+
+std::unique_ptr<RecordSet> Form1::newRecordSet()
+{
+    return std::make_unique<RecordSet>();
 }

@@ -16,6 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
+class RecordSet;
 class ResultsBox;
 class ScriptureStore;
 class SkinFramework;
@@ -73,6 +74,8 @@ public:
     EventPump& events() override { return m_platform.events; }
     CommonDialog& commonDialog() override { return m_commonDialog1; }
     ClipboardService& clipboard() override { return m_platform.clipboard; }
+    FileService& files() override { return m_platform.files; }
+    std::unique_ptr<RecordSet> newRecordSet() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -98,27 +98,27 @@ void Form1::VisitHomePage()
 
 void Form1::FillBookList()
 {
-    RecordSet result;
-    m_pointer.setValue(WindowPointer::hourglass);
+    const std::unique_ptr<RecordSet> result = newRecordSet();
+    setMousePointer(WindowPointer::hourglass);
     try {
-        result.Open(Statement::bookTitleList(), store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+        result->Open(Statement::bookTitleList(), store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
         m_cboBookTitle->clear();
-        while (!result.Eof()) {
-            m_cboBookTitle->addItem(result.Fields(0).Value().toText());
-            result.MoveNext();
+        while (!result->Eof()) {
+            m_cboBookTitle->addItem(result->Fields(0).Value().toText());
+            result->MoveNext();
         }
-        if (result.State() != 0)
-            result.Close();
+        if (result->State() != 0)
+            result->Close();
         if (m_cboBookTitle->count() == 0)
             throw Failure(QStringLiteral("Invalid property value"));
         m_cboBookTitle->setCurrentIndex(0);
     } catch (...) {
         // A combo box selects its first entry by itself; a fill that failed leaves nothing selected.
         m_cboBookTitle->setCurrentIndex(-1);
-        m_pointer.setValue(WindowPointer::defaultPointer);
+        setMousePointer(WindowPointer::defaultPointer);
         throw;
     }
-    m_pointer.setValue(WindowPointer::defaultPointer);
+    setMousePointer(WindowPointer::defaultPointer);
 }
 
 void Form1::PushButton1_Click()

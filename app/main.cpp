@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
 
 #include <Settings.h>
@@ -19,7 +20,8 @@ int main(int argc, char* argv[])
     QtBrowser browser;
     QtClipboard clipboard;
     QtFileDialog fileDialog;
-    Platform platform{messages, events, program, random, browser, clipboard, fileDialog};
+    StandardFileService files;
+    Platform platform{messages, events, program, random, browser, clipboard, fileDialog, files};
 
     Form1 form(platform, applicationObject);
     messages.setParentWindow(&form);

@@ -4,6 +4,7 @@
 #include "ReturningMessageBox.h"
 
 #include "app/Form1.h"
+#include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
 
 #include <Settings.h>
@@ -24,6 +25,7 @@ struct BenchWindow {
     NoBrowser browser;
     QtClipboard clipboard;
     QtFileDialog fileDialog;
-    Platform platform{messages, events, program, random, browser, clipboard, fileDialog};
+    StandardFileService files;
+    Platform platform{messages, events, program, random, browser, clipboard, fileDialog, files};
     Form1 form{platform, application};
 };

@@ -30,6 +30,7 @@ void Procedure::run()
         const Statement& statement = m_statements[pc];
         Target target = statement.next;
         try {
+            m_environment.statementStarting(statement.line);
             if (statement.condition)
                 target = statement.condition() ? statement.next : statement.ifFalse;
             else

@@ -10,4 +10,7 @@ public:
     virtual ~TrapEnvironment() = default;
     virtual MessageBoxService& messages() = 0;
     virtual bool programEnded() const = 0;
+    // Called inside the trap as each statement starts, with its line number; a failure thrown here is
+    // the statement's own. The program's windows do nothing; a test's window makes chosen lines fail.
+    virtual void statementStarting(int line) { static_cast<void>(line); }
 };

@@ -6,6 +6,7 @@
 
 class CommonDialog;
 class ClipboardService;
+class FileService;
 
 // What saving and copying the results touch on the main window, so that they run without one.
 class ExportForm : public virtual TrapEnvironment {
@@ -15,4 +16,5 @@ public:
     virtual void setMousePointer(int value) = 0;
     virtual CommonDialog& commonDialog() = 0; // CommonDialog1
     virtual ClipboardService& clipboard() = 0;
+    virtual FileService& files() = 0;
 };

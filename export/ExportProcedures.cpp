@@ -63,7 +63,7 @@ void SetClipboardText(ClipboardService& clipboard, const QString& text)
 void saveResultsAsTextFile(ExportForm& form)
 {
     QString chosenFileName;
-    OutputFile file;
+    const std::unique_ptr<OutputFile> file = form.files().newOutputFile();
 
     Procedure procedure(form, ErrorReport::locationOf("PushButton2_Click"), supportEmail());
     procedure.step(106, [&] { form.commonDialog().Flags = saveDialogFlags; })
@@ -79,9 +79,9 @@ void saveResultsAsTextFile(ExportForm& form)
         .test(
             116, [&] { return chosenFileName.isEmpty(); }, Target::end(), Target::next(), Target::next())
         .step(118, [&] { form.setMousePointer(hourglass); })
-        .step(120, [&] { file.open(chosenFileName); })
-        .step(122, [&] { file.print(form.resultsText()); })
-        .step(124, [&] { file.close(); })
+        .step(120, [&] { file->open(chosenFileName); })
+        .step(122, [&] { file->print(form.resultsText()); })
+        .step(124, [&] { file->close(); })
         .step(126, [&] { form.setMousePointer(defaultPointer); });
     procedure.run();
 }

@@ -5,7 +5,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 class EventPump;
+class RecordSet;
 class ScriptureStore;
 
 // What Start Searching and Clear Search touch on the main window, so that they run without one.
@@ -24,4 +27,6 @@ public:
     // The window's connection; throws Failure when it has been released.
     virtual ScriptureStore& store() = 0;
     virtual EventPump& events() = 0;
+    // A new, closed result set of the data-access library.
+    virtual std::unique_ptr<RecordSet> newRecordSet() = 0;
 };

@@ -1,6 +1,7 @@
 #include "search/SearchProcedures.h"
 
 #include "common/ErrorReport.h"
+#include "common/Failure.h"
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
 #include "platform/core/Services.h"
@@ -55,6 +56,14 @@ QString patternFor(SearchForm& form)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
+// The search's result set; throws Failure when line 100 did not make one.
+RecordSet& made(const std::unique_ptr<RecordSet>& result)
+{
+    if (!result)
+        throw Failure(QStringLiteral("Object variable or With block variable not set"));
+    return *result;
+}
+
 } // namespace
 
 void startSearching(SearchForm& form)
@@ -66,7 +75,7 @@ void startSearching(SearchForm& form)
     const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
 
     Procedure procedure(form, ErrorReport::locationOf("PushButton1_Click"), supportEmail);
-    procedure.step(100, [&] { result = std::make_unique<RecordSet>(); })
+    procedure.step(100, [&] { result = form.newRecordSet(); })
         .test(
             102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, Target::line(132),
             Target::next(), Target::next())
@@ -77,8 +86,8 @@ void startSearching(SearchForm& form)
         .step(
             108,
             [&] {
-                result->Open(Statement::versesMatching(patternFor(form)), form.store(),
-                             RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+                made(result).Open(Statement::versesMatching(patternFor(form)), form.store(),
+                                  RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                 opened = true;
             },
             Target::line(114))
@@ -86,8 +95,8 @@ void startSearching(SearchForm& form)
             110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
         .step(112,
               [&] {
-                  result->Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
-                               form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+                  made(result).Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
+                                    form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                   opened = true;
               })
         .step(114, [&] { collected = QByteArray(); })
@@ -113,7 +122,7 @@ void startSearching(SearchForm& form)
         .test(
             124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
             Target::next())
-        .step(124, [&] { result->Close(); })
+        .step(124, [&] { made(result).Close(); })
         .step(126, [&] { form.setResultsUtf8(std::exchange(collected, QByteArray())); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
         .step(

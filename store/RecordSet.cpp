@@ -97,9 +97,14 @@ void RecordSet::Open(const Statement& statement, ScriptureStore& store, int curs
     m_cursor = std::move(cursor);
 }
 
+bool RecordSet::isOpen() const
+{
+    return m_cursor && m_session && m_session->open;
+}
+
 void RecordSet::requireOpen() const
 {
-    if (State() == 0)
+    if (!isOpen())
         closedObject();
 }
 
@@ -146,7 +151,7 @@ FieldValue RecordSet::valueAt(int column) const
 
 int RecordSet::State() const
 {
-    return (m_cursor && m_session && m_session->open) ? 1 : 0;
+    return isOpen() ? 1 : 0;
 }
 
 void RecordSet::Close()

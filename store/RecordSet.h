@@ -38,7 +38,7 @@ public:
     static constexpr int maxBookTitleLength = 1000;
 
     RecordSet();
-    ~RecordSet();
+    virtual ~RecordSet();
     RecordSet(const RecordSet&) = delete;
     RecordSet& operator=(const RecordSet&) = delete;
 
@@ -60,7 +60,8 @@ public:
     Field Fields(const char* name) const;
     Field Fields(int position) const;
 
-    int State() const;
+    // 1 while open (on a store that is open), else 0. Virtual so that a test can make the query fail.
+    virtual int State() const;
     // Closes the result. Throws Failure when it is not open, or when the database fails the close (the
     // result is closed all the same).
     void Close();
@@ -70,6 +71,7 @@ public:
 
 private:
     friend class Field;
+    bool isOpen() const;
     void requireOpen() const;
     FieldValue valueAt(int column) const;
 

@@ -5,7 +5,7 @@
 
 void OutputFile::open(const QString& path)
 {
-    close();
+    closeFile();
     m_file.setFileName(path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw Failure(m_file.errorString());
@@ -22,6 +22,11 @@ void OutputFile::print(const QString& text)
 }
 
 void OutputFile::close()
+{
+    closeFile();
+}
+
+void OutputFile::closeFile()
 {
     if (!m_file.isOpen())
         return;

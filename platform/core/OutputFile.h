@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Services.h"
+
 #include <QFile>
 #include <QString>
 
@@ -14,14 +16,23 @@
 class OutputFile {
 public:
     OutputFile() = default;
+    virtual ~OutputFile() = default;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    void open(const QString& path);
-    void print(const QString& text);
-    void close();
+    // Virtual for doubles that fail them on request; open() does not go through close().
+    virtual void open(const QString& path);
+    virtual void print(const QString& text);
+    virtual void close();
     bool isOpen() const { return m_file.isOpen(); }
 
 private:
+    void closeFile();
     QFile m_file;
+};
+
+// Files on the file system, as the program writes them.
+class StandardFileService : public FileService {
+public:
+    std::unique_ptr<OutputFile> newOutputFile() override { return std::make_unique<OutputFile>(); }
 };

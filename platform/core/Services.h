@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class OutputFile;
+
 // The runtime pieces the program calls on, one small interface each. The Qt implementations live in
 // this folder; tests inject recording doubles with "next answer" seams.
 
@@ -60,6 +64,13 @@ public:
                                     const QString& selectedFilter) = 0;
 };
 
+// Makes the file a save writes through (the runtime's file number 1), closed; see OutputFile.
+class FileService {
+public:
+    virtual ~FileService() = default;
+    virtual std::unique_ptr<OutputFile> newOutputFile() = 0;
+};
+
 // All of them together, as the main window receives them.
 struct Platform {
     MessageBoxService& messages;
@@ -69,4 +80,5 @@ struct Platform {
     BrowserService& browser;
     ClipboardService& clipboard;
     FileDialogService& fileDialog;
+    FileService& files;
 };

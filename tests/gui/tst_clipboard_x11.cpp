@@ -33,6 +33,7 @@ public:
     void setMousePointer(int) override {}
     CommonDialog& commonDialog() override { return dialog; }
     ClipboardService& clipboard() override { return real; }
+    FileService& files() override { return fake.files; }
 
     FakePlatform fake;
     CommonDialog dialog{fake.fileDialog};

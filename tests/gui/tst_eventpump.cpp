@@ -85,8 +85,8 @@ void TestEventPump::clearSearchClickedDuringALongWalkRunsBeforeItEnds()
 
     FakePlatform fake;
     QtEventPump pump;
-    Platform platform{fake.messages, pump,           fake.program,   fake.random,
-                      fake.browser,  fake.clipboard, fake.fileDialog};
+    Platform platform{fake.messages, pump,           fake.program,    fake.random,
+                      fake.browser,  fake.clipboard, fake.fileDialog, fake.files};
     ApplicationObject application(dir.path(), QString::fromUtf8(Settings::productName));
     Form1 form(platform, application);
     form.Form_Load();

@@ -22,8 +22,7 @@ namespace {
 // recorded.
 class FakeExportForm : public ExportForm {
 public:
-    explicit FakeExportForm(FileDialogService* dialogService = nullptr)
-        : dialog(dialogService ? *dialogService : fake.fileDialog)
+    FakeExportForm() : dialog(fake.fileDialog)
     {
         fake.messages.onShow = [this](const ShownMessage&) { pointerAtReports.push_back(pointer); };
     }
@@ -42,6 +41,7 @@ public:
     }
     CommonDialog& commonDialog() override { return dialog; }
     ClipboardService& clipboard() override { return fake.clipboard; }
+    FileService& files() override { return fake.files; }
 
     FakePlatform fake;
     CommonDialog dialog;
@@ -50,14 +50,6 @@ public:
     int pointer = 0;
     std::vector<int> pointerSettings;
     std::vector<int> pointerAtReports;
-};
-
-class FailingFileDialog : public FileDialogService {
-public:
-    QString getSaveFileName(const QString&, const QStringList&, const QString&) override
-    {
-        throw Failure(QStringLiteral("The dialog could not be shown"));
-    }
 };
 
 const QString confirmation =
@@ -314,8 +306,9 @@ void TestExport::failingDialogDoesNotWriteToTheEarlierChoice()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("first.txt"));
     writeFile(path, "kept");
-    FailingFileDialog failing;
-    FakeExportForm form(&failing);
+    FakeExportForm form;
+    form.fake.faults.failAt(FaultPlan::Op::ShowSaveDialog, 1, 1,
+                            QStringLiteral("The dialog could not be shown"));
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.dialog.FileName = path; // still held from an earlier save
 

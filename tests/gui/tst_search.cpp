@@ -3,7 +3,6 @@
 #include "store/ScriptureStore.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
-#include "support/SearchFormWithFailures.h"
 #include "support/SearchWindow.h"
 
 #include <Settings.h>
@@ -313,20 +312,12 @@ void TestSearch::storeClosedInTheMiddleOfTheWalk()
 
 void TestSearch::failedMoveEndsTheWalk()
 {
-    // Reading the second row fails inside SQLite: its text is computed, and overflows.
-    SearchWindow window([](const QString& path) {
-        FixtureDatabase::execute(
-            path,
-            QStringLiteral(
-                "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT); INSERT INTO Books "
-                "VALUES(1,'Ruth');"
-                "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books;"
-                "CREATE TABLE BibleTable(Chapter INTEGER, Verse INTEGER, BookTitle TEXT, Stored TEXT,"
-                " PRIMARY KEY(Chapter, Verse)) WITHOUT ROWID;"
-                "INSERT INTO BibleTable VALUES(1,1,'Ruth','alpha'),(1,2,'Ruth','beta'),(1,3,'Ruth','gamma');"
-                "ALTER TABLE BibleTable ADD COLUMN TextData TEXT GENERATED ALWAYS AS"
-                " (CASE WHEN Verse = 2 THEN abs(-9223372036854775807 - 1) ELSE Stored END) VIRTUAL;"));
-    });
+    // The step to the second row fails inside the database.
+    SearchWindow window(QStringList{QStringLiteral("Ruth")},
+                        {{QStringLiteral("Ruth"), 1, 1, QStringLiteral("alpha")},
+                         {QStringLiteral("Ruth"), 1, 2, QStringLiteral("beta")},
+                         {QStringLiteral("Ruth"), 1, 3, QStringLiteral("gamma")}});
+    window.fake.faults.failAt(FaultPlan::Op::MoveNext, 1, 1, QStringLiteral("integer overflow"));
     window.search(QStringLiteral("a"));
     QCOMPARE(window.reportedLines(), QList<int>{122});
     QVERIFY(window.fake.messages.shown.front().prompt.startsWith(QStringLiteral("integer overflow\r\n")));
@@ -340,9 +331,8 @@ void TestSearch::failedAssignmentKeepsThePreviousResults()
     SearchWindow window;
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     window.text2()->setText(QStringLiteral("wept"));
-    SearchFormWithFailures failing(window.form);
-    failing.failResults = true;
-    SearchProcedures::startSearching(failing);
+    window.fake.faults.failAt(FaultPlan::Op::SetText1, 1, 1, QStringLiteral("Out of memory"));
+    window.form.PushButton1_Click();
     QCOMPARE(window.reportedLines(), QList<int>{126});
     QCOMPARE(window.form.resultsText(), QStringLiteral("earlier\r\n"));
     QCOMPARE(window.form.mousePointer(), 0);
@@ -371,9 +361,8 @@ void TestSearch::clearSearchFailureStillEmptiesText2()
     SearchWindow window;
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     window.text2()->setText(QStringLiteral("wept"));
-    SearchFormWithFailures failing(window.form);
-    failing.failResults = true;
-    SearchProcedures::clearSearch(failing);
+    window.fake.faults.failAt(FaultPlan::Op::SetText1);
+    window.form.PushButton9_Click();
     QCOMPARE(window.fake.messages.shown.size(), std::size_t(1));
     QVERIFY(window.fake.messages.shown.front().prompt.contains(
         QStringLiteral("in Tessaryn2021/08/31.Form1.PushButton9_Click at line 100\r\r")));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/core/OutputFile.h"
 #include "platform/core/Services.h"
+#include "support/FaultPlan.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,8 @@
 #include <vector>
 
 // Recording doubles of the platform services. Nothing here touches a real display, clipboard or browser.
+// Each consults the FaultPlan it is given (FakePlatform gives its own) before doing its work, so that a
+// test can make any of its operations fail.
 
 struct ShownMessage {
     QString prompt;
@@ -24,6 +28,7 @@ public:
     // Runs while a box is "on screen", e.g. to observe the window at that moment.
     std::function<void(const ShownMessage&)> onShow;
     QStringList prompts() const;
+    FaultPlan* faults = nullptr;
 };
 
 class FakeEventPump : public EventPump {
@@ -32,6 +37,7 @@ public:
     int passes = 0;
     // Runs inside a pass: the events a test wants handled in the middle of a procedure.
     std::function<void(int pass)> onPass;
+    FaultPlan* faults = nullptr;
 };
 
 class FakeProgramControl : public ProgramControl {
@@ -68,6 +74,7 @@ public:
     int clearTries = 0;
     int setTries = 0;
     std::optional<QString> content = QStringLiteral("earlier content");
+    FaultPlan* faults = nullptr;
 };
 
 class ScriptedFileDialog : public FileDialogService {
@@ -79,10 +86,23 @@ public:
     QString lastTitle;
     QStringList lastFilters;
     QString lastSelectedFilter;
+    FaultPlan* faults = nullptr;
+};
+
+// Real files (tests give paths in their temporary folder), each operation failing on request.
+class FailingFiles : public FileService {
+public:
+    std::unique_ptr<OutputFile> newOutputFile() override;
+    FaultPlan* faults = nullptr;
 };
 
 // Everything together, as the window takes it.
 struct FakePlatform {
+    FakePlatform();
+    FakePlatform(const FakePlatform&) = delete;
+    FakePlatform& operator=(const FakePlatform&) = delete;
+
+    FaultPlan faults;
     RecordingMessageBox messages;
     FakeEventPump events;
     FakeProgramControl program;
@@ -90,5 +110,6 @@ struct FakePlatform {
     RecordingBrowser browser;
     FakeClipboard clipboard;
     ScriptedFileDialog fileDialog;
-    Platform platform{messages, events, program, random, browser, clipboard, fileDialog};
+    FailingFiles files;
+    Platform platform{messages, events, program, random, browser, clipboard, fileDialog, files};
 };

@@ -2,10 +2,13 @@
 
 #include "search/SearchForm.h"
 #include "store/ConnectionText.h"
+#include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FakePlatform.h"
 
 #include <QString>
+
+#include <memory>
 
 // The window as the search procedures see it, without a window: the controls are plain values, the
 // connection is opened on the bible.mdb in the given folder, and the platform is the recording double.
@@ -33,6 +36,7 @@ public:
     void setMousePointer(int value) override { pointer = value; }
     ScriptureStore& store() override { return m_store; }
     EventPump& events() override { return fake.events; }
+    std::unique_ptr<RecordSet> newRecordSet() override { return std::make_unique<RecordSet>(); }
 
 private:
     ScriptureStore m_store;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Form1.h"
 #include "support/FakePlatform.h"
+#include "support/FaultyForm1.h"
 #include "support/FixtureDatabase.h"
 #include "support/ReportLines.h"
 
@@ -15,16 +15,18 @@
 #include <functional>
 
 // A program folder with its own database, platform doubles and window, started up, for driving the
-// search through the window as the user does.
+// search through the window as the user does. Any operation can be made to fail through fake.faults.
 struct SearchWindow {
     explicit SearchWindow(
         const std::function<void(const QString&)>& writeDatabase = FixtureDatabase::writeSample,
         std::shared_ptr<StoreBackend> backend = nullptr)
     {
         writeDatabase(dir.path() + QStringLiteral("/bible.mdb"));
-        form.useStoreBackend(std::move(backend));
+        if (backend)
+            form.useStoreBackend(std::move(backend));
         form.Form_Load();
         fake.messages.shown.clear();
+        form.pointerSettings.clear();
     }
     SearchWindow(const QStringList& books, const QList<FixtureDatabase::Verse>& verses)
         : SearchWindow([&](const QString& path) { FixtureDatabase::write(path, books, verses); })
@@ -34,7 +36,7 @@ struct SearchWindow {
     QTemporaryDir dir;
     FakePlatform fake;
     ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    Form1 form{fake.platform, application};
+    FaultyForm1 form{fake, application};
 
     template <typename T> T* control(const char* name) { return form.findChild<T*>(QLatin1String(name)); }
     QLineEdit* text2() { return control<QLineEdit>("Text2"); }
