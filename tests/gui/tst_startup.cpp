@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
+#include "support/ReportLines.h"
 
 #include <Settings.h>
 
@@ -10,16 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-QStringList reportedLines(const RecordingMessageBox& box)
-{
-    QStringList lines;
-    for (const ShownMessage& message : box.shown) {
-        if (message.title == std::optional<QString>(QStringLiteral("Application Error")))
-            lines << message.prompt.section(QStringLiteral("at line "), 1).section('\r', 0, 0);
-    }
-    return lines;
-}
 
 QStringList entries(const QComboBox* box)
 {
@@ -169,7 +160,7 @@ void TestStartup::unopenableDatabaseIsReportedThenTheBookList()
     file.close();
     Program program(m_folder);
     program.form.Form_Load();
-    QCOMPARE(reportedLines(program.fake.messages), QStringList({"110", "138"}));
+    QCOMPARE(ReportLines::texts(program.fake.messages), QStringList({"110", "138"}));
     QVERIFY(program.fake.messages.shown[0].prompt.startsWith("file is not a database"));
     QVERIFY(
         program.fake.messages.shown[0].prompt.contains("\r\nin Tessaryn2021/08/31.Form1.Form_Load at line "
@@ -204,7 +195,7 @@ void TestStartup::handCursor()
     }
     Program program(m_folder);
     program.form.Form_Load();
-    QCOMPARE(reportedLines(program.fake.messages), reported ? QStringList({"118"}) : QStringList());
+    QCOMPARE(ReportLines::texts(program.fake.messages), reported ? QStringList({"118"}) : QStringList());
     QCOMPARE(program.form.pointer().hasCustomImage(), loaded);
     QCOMPARE(program.books()->count(), 3); // start-up went on
 }
@@ -248,7 +239,7 @@ void TestStartup::browserThatCannotStartIsReportedAt120()
     program.fake.random.nextDraw = 0.065;
     program.fake.browser.refuse = true;
     program.form.Form_Load();
-    QCOMPARE(reportedLines(program.fake.messages),
+    QCOMPARE(ReportLines::texts(program.fake.messages),
              Settings::homePageVisit ? QStringList({"120"}) : QStringList());
     QCOMPARE(program.books()->count(), 3);
 }
@@ -314,7 +305,7 @@ void TestStartup::bookList()
     program.form.Form_Load();
     QCOMPARE(entries(program.books()), listed);
     QCOMPARE(program.books()->currentIndex(), selected);
-    QCOMPARE(reportedLines(program.fake.messages), reports);
+    QCOMPARE(ReportLines::texts(program.fake.messages), reports);
     QCOMPARE(program.form.mousePointer(), 0);
 }
 
@@ -347,7 +338,7 @@ void TestStartup::shutdownWithoutConnectionObjectReportsTwiceAt100()
 {
     Program program(m_folder);
     program.form.Form_QueryUnload();
-    QCOMPARE(reportedLines(program.fake.messages), QStringList({"100", "100"}));
+    QCOMPARE(ReportLines::texts(program.fake.messages), QStringList({"100", "100"}));
     QVERIFY(program.fake.messages.shown[0].prompt.contains("Form1.Form_QueryUnload at line 100"));
     QCOMPARE(program.fake.events.passes, 2);
     QCOMPARE(program.fake.program.endCalls, 1);

@@ -2,6 +2,7 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FailingBackend.h"
+#include "support/ReportLines.h"
 #include "support/SearchWindow.h"
 
 #include <QtTest>
@@ -13,17 +14,6 @@ namespace {
 
 using Call = FailingBackend::Call;
 using Shape = Statement::Shape;
-
-QList<int> reportedLines(const RecordingMessageBox& box, const QString& procedure)
-{
-    QList<int> lines;
-    for (const ShownMessage& m : box.shown) {
-        if (m.title == std::optional<QString>(QStringLiteral("Application Error")) &&
-            m.prompt.contains(QStringLiteral(".Form1.") + procedure + QLatin1Char(' ')))
-            lines << m.prompt.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
-    }
-    return lines;
-}
 
 } // namespace
 
@@ -103,18 +93,18 @@ void TestStoreFaults::failureLandsOnTheLineThatCalled()
     FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
     form.useStoreBackend(backend);
     form.Form_Load();
-    QCOMPARE(reportedLines(fake.messages, QStringLiteral("Form_Load")), startupLines);
+    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("Form_Load")), startupLines);
     QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), titles);
     QCOMPARE(form.mousePointer(), 0);
 
     form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("the"));
     form.PushButton1_Click();
-    QCOMPARE(reportedLines(fake.messages, QStringLiteral("PushButton1_Click")), searchLines);
+    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("PushButton1_Click")), searchLines);
     QCOMPARE(form.resultsText().count(QStringLiteral("\r\n")), results);
     QCOMPARE(fake.messages.prompts().count(QStringLiteral("Done.")), 1);
 
     form.Form_QueryUnload();
-    QCOMPARE(reportedLines(fake.messages, QStringLiteral("Form_QueryUnload")), unloadLines);
+    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("Form_QueryUnload")), unloadLines);
     QCOMPARE(fake.program.endCalls, 1);
 }
 
@@ -189,7 +179,7 @@ void TestStoreFaults::bookListTakesBoundedInput()
                              QStringLiteral("DROP VIEW qryBooktitles; CREATE VIEW qryBooktitles AS ") + view);
     form.Form_Load();
     QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), titles);
-    QCOMPARE(reportedLines(fake.messages, QStringLiteral("Form_Load")),
+    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("Form_Load")),
              failure.isEmpty() ? QList<int>{} : QList<int>{138});
     if (!failure.isEmpty())
         QVERIFY2(fake.messages.shown.front().prompt.contains(failure),
