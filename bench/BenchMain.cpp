@@ -189,30 +189,35 @@ int main(int argc, char** argv)
                 "median of %d\n",
                 startup.books, startup.medianMs, options.startupRuns);
 
-    std::printf(
-        "\ngrowth (offscreen, median of %d clicks; walk gap: the longest time between two event passes "
-        "of the walk over all clicks; assignment: from the last pass to \"Done.\")\n",
-        options.growthRuns);
-    std::printf("%-6s %8s %10s %13s %9s %9s %10s %11s\n", "corpus", "verses", "\"the\"", "Melchizedek",
-                "idle", "peak RSS", "walk gap", "assignment");
-    double longestGap = 0;
-    for (int times : {1, 3, 10}) {
-        const QString folder = work.path() + QStringLiteral("/x%1").arg(times);
-        const int verses = buildScaledCorpus(options.folder, folder, times);
-        const ChildReport run =
-            runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, folder,
-                            options.growthRuns, {QStringLiteral("the"), QStringLiteral("Melchizedek")});
-        const SearchTiming* the = find(run, "the");
-        const SearchTiming* melchizedek = find(run, "Melchizedek");
-        if (!the || !melchizedek) {
-            std::printf("%3dx    not run (%s)\n", times, qPrintable(run.problem));
-            continue;
+    double longestGap = -1;
+    // The growth table copies the SQLite corpus: --growth-runs 0 leaves it out (a Jet bible.mdb).
+    if (options.growthRuns > 0) {
+        std::printf(
+            "\ngrowth (offscreen, median of %d clicks; walk gap: the longest time between two event passes "
+            "of the walk over all clicks; assignment: from the last pass to \"Done.\")\n",
+            options.growthRuns);
+        std::printf("%-6s %8s %10s %13s %9s %9s %10s %11s\n", "corpus", "verses", "\"the\"", "Melchizedek",
+                    "idle", "peak RSS", "walk gap", "assignment");
+        longestGap = 0;
+        for (int times : {1, 3, 10}) {
+            const QString folder = work.path() + QStringLiteral("/x%1").arg(times);
+            const int verses = buildScaledCorpus(options.folder, folder, times);
+            const ChildReport run =
+                runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, folder,
+                                options.growthRuns, {QStringLiteral("the"), QStringLiteral("Melchizedek")});
+            const SearchTiming* the = find(run, "the");
+            const SearchTiming* melchizedek = find(run, "Melchizedek");
+            if (!the || !melchizedek) {
+                std::printf("%3dx    not run (%s)\n", times, qPrintable(run.problem));
+                continue;
+            }
+            longestGap = std::max({longestGap, the->walkGapMs, melchizedek->walkGapMs});
+            std::printf("%3dx   %8d %8.1fms %11.1fms %7.1fMB %7.1fMB %8.1fms %9.1fms\n", times, verses,
+                        the->toPaintedMs, melchizedek->toPaintedMs, mb(run.idleKilobytes),
+                        mb(run.peakKilobytes), std::max(the->walkGapMs, melchizedek->walkGapMs),
+                        the->lastPassToDoneMs);
+            QFile::remove(folder + QStringLiteral("/bible.mdb"));
         }
-        longestGap = std::max({longestGap, the->walkGapMs, melchizedek->walkGapMs});
-        std::printf("%3dx   %8d %8.1fms %11.1fms %7.1fMB %7.1fMB %8.1fms %9.1fms\n", times, verses,
-                    the->toPaintedMs, melchizedek->toPaintedMs, mb(run.idleKilobytes), mb(run.peakKilobytes),
-                    std::max(the->walkGapMs, melchizedek->walkGapMs), the->lastPassToDoneMs);
-        QFile::remove(folder + QStringLiteral("/bible.mdb"));
     }
 
     std::printf("\ntargets:\n");
@@ -243,8 +248,9 @@ int main(int argc, char** argv)
             "  \"the\" with the accessibility bus within 1.5x of without, on X: %.1f / %.1f ms = %.2fx %s\n",
             accessibleThe->toPaintedMs, plainThe->toPaintedMs, ratio, verdict(ratio <= 1.5));
     }
-    std::printf("  no walk gap over 50 ms at any corpus size: longest %.1f ms %s\n", longestGap,
-                verdict(longestGap <= 50));
+    if (longestGap >= 0)
+        std::printf("  no walk gap over 50 ms at any corpus size: longest %.1f ms %s\n", longestGap,
+                    verdict(longestGap <= 50));
     std::printf("  start-up within 300 ms: %.1f ms %s\n", startup.medianMs, verdict(startup.medianMs <= 300));
     return 0;
 }
