@@ -2,8 +2,8 @@
 
 #include "common/AppPaths.h"
 #include "common/Failure.h"
-#include "platform/FileProbe.h"
-#include "platform/SkinFramework.h"
+#include "platform/core/FileProbe.h"
+#include "platform/widgets/SkinFramework.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "export/ExportForm.h"
-#include "platform/ApplicationObject.h"
-#include "platform/CommonDialog.h"
-#include "platform/Services.h"
-#include "platform/WindowPointer.h"
+#include "platform/core/ApplicationObject.h"
+#include "platform/core/CommonDialog.h"
+#include "platform/core/Services.h"
+#include "platform/widgets/WindowPointer.h"
 #include "search/SearchForm.h"
 
 #include <QWidget>

@@ -4,12 +4,11 @@
 #include "app/ApplicationTitle.h"
 #include "app/ApplySkin.h"
 #include "common/AppPaths.h"
-#include "common/ErrorReport.h"
 #include "common/Failure.h"
 #include "common/Procedure.h"
 #include "export/ExportProcedures.h"
-#include "platform/CursorFile.h"
-#include "platform/FileProbe.h"
+#include "platform/core/FileProbe.h"
+#include "platform/widgets/CursorFile.h"
 #include "search/SearchProcedures.h"
 #include "store/ConnectionText.h"
 #include "store/RecordSet.h"
@@ -22,23 +21,13 @@
 
 #include <cmath>
 
-namespace {
-
-QString supportEmail()
-{
-    return QString::fromUtf8(Settings::supportEmailAddress);
-}
-
-} // namespace
-
 void Form1::Form_Load()
 {
     const QString folder = m_application.folder();
-    Procedure procedure(*this, ErrorReport::locationOf("Form_Load"), supportEmail());
-    procedure
-        .test(
-            100, [&] { return !FileProbe::isOrdinaryFile(AppPaths::databaseFile(folder)); }, Target::next(),
-            Target::line(106), Target::next())
+    Listing listing;
+    listing
+        .test(100, [&] { return !FileProbe::isOrdinaryFile(AppPaths::databaseFile(folder)); },
+              {.ifFalse = Target::line(106)})
         .step(102,
               [&] {
                   m_platform.messages.show(AppPaths::databaseFile(folder) + QStringLiteral(" not found."),
@@ -52,13 +41,13 @@ void Form1::Form_Load()
         .step(114, [&] { setWindowTitle(QString::fromUtf8(Settings::productName)); })
         .step(114, [&] { setWindowIcon(AppIcon::load()); })
         .step(114, [&] { SetApplicationTitle(); })
-        .test(
-            116, [&] { return FileProbe::hasModificationTime(AppPaths::handCursorFile(folder)); },
-            Target::next(), Target::line(120), Target::next())
+        .test(116, [&] { return FileProbe::hasModificationTime(AppPaths::handCursorFile(folder)); },
+              {.ifFalse = Target::line(120)})
         .step(118, [&] { m_pointer.setCustomImage(CursorFile::load(AppPaths::handCursorFile(folder))); })
         .step(120, [&] { VisitHomePage(); })
         .step(
             138, [&] { FillBookList(); }, Target::end());
+    Procedure procedure(*this, "Form_Load", std::move(listing));
     procedure.run();
 }
 
@@ -66,16 +55,15 @@ void Form1::Form_QueryUnload()
 {
     if (programEnded())
         return;
-    Procedure procedure(*this, ErrorReport::locationOf("Form_QueryUnload"), supportEmail());
-    procedure
-        .test(
-            100, [&] { return store().State() != 0; }, Target::next(), Target::line(102), Target::next())
+    Listing listing;
+    listing.test(100, [&] { return store().State() != 0; }, {.ifFalse = Target::line(102)})
         .step(100, [&] { store().Close(); })
         .step(102, [&] { m_scriptureStore.reset(); })
         .step(104, [&] { m_platform.events.processEvents(); })
         .step(106, [&] { m_platform.events.processEvents(); })
         .step(
             108, [&] { m_platform.program.endProgram(); }, Target::end());
+    Procedure procedure(*this, "Form_QueryUnload", std::move(listing));
     procedure.run();
 }
 
@@ -149,12 +137,13 @@ void Form1::PushButton12_Click()
 {
     if (programEnded())
         return;
-    Procedure procedure(*this, ErrorReport::locationOf("PushButton12_Click"), supportEmail());
-    procedure.step(100, [&] {
+    Listing listing;
+    listing.step(100, [&] {
         m_platform.messages.show(QStringLiteral("Questions? Please contact Team Kelvarant at ") +
                                      QString::fromUtf8(Settings::contactPageAddress),
                                  MessageStyle::okOnly, std::nullopt);
     });
+    Procedure procedure(*this, "PushButton12_Click", std::move(listing));
     procedure.run();
 }
 

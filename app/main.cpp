@@ -1,6 +1,6 @@
 #include "app/Form1.h"
-#include "platform/OutputFile.h"
-#include "platform/QtServices.h"
+#include "platform/core/OutputFile.h"
+#include "platform/widgets/QtServices.h"
 
 #include <Settings.h>
 

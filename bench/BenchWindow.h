@@ -4,8 +4,8 @@
 #include "ReturningMessageBox.h"
 
 #include "app/Form1.h"
-#include "platform/OutputFile.h"
-#include "platform/QtServices.h"
+#include "platform/core/OutputFile.h"
+#include "platform/widgets/QtServices.h"
 
 #include <Settings.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Services.h"
+#include "platform/core/Services.h"
 
 // The occasional visit to the home page opens nothing while benchmarking.
 class NoBrowser : public BrowserService {

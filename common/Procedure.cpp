@@ -3,32 +3,65 @@
 #include "common/ErrorReport.h"
 #include "common/Failure.h"
 
+#include <Settings.h>
+
 #include <stdexcept>
+#include <string>
 
-Procedure::Procedure(TrapEnvironment& environment, QString location, QString supportEmail)
-    : m_environment(environment), m_location(std::move(location)), m_supportEmail(std::move(supportEmail))
-{
-}
-
-Procedure& Procedure::step(int line, std::function<void()> action, Target next)
+Listing& Listing::step(int line, std::function<void()> action, Target next)
 {
     m_statements.push_back(Statement{line, std::move(action), {}, next, next, next});
     return *this;
 }
 
-Procedure& Procedure::test(int line, std::function<bool()> condition, Target ifTrue, Target ifFalse,
-                           Target onFailure)
+Listing& Listing::test(int line, std::function<bool()> condition, Branches branches)
 {
-    m_statements.push_back(Statement{line, {}, std::move(condition), ifTrue, ifFalse, onFailure});
+    m_statements.push_back(
+        Statement{line, {}, std::move(condition), branches.ifTrue, branches.ifFalse, branches.onFailure});
     return *this;
+}
+
+Procedure::Procedure(TrapEnvironment& environment, const char* name, Listing listing)
+    : Procedure(environment, ErrorReport::locationOf(name), QString::fromUtf8(Settings::supportEmailAddress),
+                std::move(listing))
+{
+}
+
+Procedure::Procedure(TrapEnvironment& environment, QString location, QString supportEmail, Listing listing)
+    : m_environment(environment), m_location(std::move(location)), m_supportEmail(std::move(supportEmail))
+{
+    std::vector<Listing::Statement>& written = listing.m_statements;
+    const auto resolve = [&](const Target& target, std::size_t current) -> std::size_t {
+        switch (target.kind()) {
+        case Target::Kind::Next:
+            return current + 1;
+        case Target::Kind::End:
+            return written.size();
+        case Target::Kind::Line:
+            for (std::size_t i = 0; i < written.size(); ++i) {
+                if (written[i].line == target.lineNumber())
+                    return i;
+            }
+            break;
+        }
+        throw std::logic_error("line " + std::to_string(written[current].line) + " goes to line " +
+                               std::to_string(target.lineNumber()) + ", which the procedure does not have");
+    };
+    m_statements.reserve(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        Listing::Statement& statement = written[i];
+        m_statements.push_back(Resolved{statement.line, std::move(statement.action),
+                                        std::move(statement.condition), resolve(statement.next, i),
+                                        resolve(statement.ifFalse, i), resolve(statement.onFailure, i)});
+    }
 }
 
 void Procedure::run()
 {
     std::size_t pc = 0;
     while (pc < m_statements.size() && !m_environment.programEnded()) {
-        const Statement& statement = m_statements[pc];
-        Target target = statement.next;
+        const Resolved& statement = m_statements[pc];
+        std::size_t target = statement.next;
         try {
             m_environment.statementStarting(statement.line);
             if (statement.condition)
@@ -42,7 +75,7 @@ void Procedure::run()
             target = statement.onFailure;
             report(describeUnknownFailure(), statement.line);
         }
-        pc = resolve(target, pc);
+        pc = target;
     }
 }
 
@@ -56,21 +89,4 @@ void Procedure::report(const QString& description, int line)
                                       ErrorReport::style, ErrorReport::title());
     } catch (...) {
     }
-}
-
-std::size_t Procedure::resolve(const Target& target, std::size_t current) const
-{
-    switch (target.kind()) {
-    case Target::Kind::Next:
-        return current + 1;
-    case Target::Kind::End:
-        return m_statements.size();
-    case Target::Kind::Line:
-        for (std::size_t i = 0; i < m_statements.size(); ++i) {
-            if (m_statements[i].line == target.lineNumber())
-                return i;
-        }
-        break;
-    }
-    throw std::logic_error("jump to a line the procedure does not have");
 }

@@ -24,30 +24,30 @@ private:
     int m_line;
 };
 
-// A trapped procedure: numbered statements run by one runner. Every exception a statement throws is
-// caught and reported ("Application Error", the procedure's location text, the statement's line), and
-// execution goes on at the statement's failure successor. A statement that calls a private procedure
-// simply lets that procedure throw; the report names the calling line.
+// Where a test goes: when the condition holds, when it does not, and when evaluating it fails (by rule
+// the statement it guards). Each defaults to the next statement, so a listing names only the jumps:
+// `{.ifFalse = Target::line(110)}`.
+struct Branches {
+    Target ifTrue = Target::next();
+    Target ifFalse = Target::next();
+    Target onFailure = Target::next();
+};
+
+// The numbered statements of a trapped procedure, in the order written.
 //
 // Several statements may share a line number; Target::line(n) means the first statement written with
-// number n. After every statement the runner asks the environment whether the program has ended and
-// returns at once if so.
-class Procedure {
+// number n.
+class Listing {
 public:
-    Procedure(TrapEnvironment& environment, QString location, QString supportEmail);
-
     // An ordinary statement. After it runs, and after it fails, execution goes to `next`.
-    Procedure& step(int line, std::function<void()> action, Target next = Target::next());
+    Listing& step(int line, std::function<void()> action, Target next = Target::next());
 
-    // A test. It goes to `ifTrue` or `ifFalse`; when the test itself fails, to `onFailure`
-    // (by rule the statement it guards).
-    Procedure& test(int line, std::function<bool()> condition, Target ifTrue, Target ifFalse,
-                    Target onFailure);
-
-    // Runs the statements from the first. Returns when the procedure ends or the program has ended.
-    void run();
+    // A test. It goes to `branches.ifTrue` or `branches.ifFalse`; when the test itself fails, to
+    // `branches.onFailure`.
+    Listing& test(int line, std::function<bool()> condition, Branches branches = {});
 
 private:
+    friend class Procedure;
     struct Statement {
         int line;
         std::function<void()> action;
@@ -56,12 +56,44 @@ private:
         Target ifFalse;
         Target onFailure;
     };
+    std::vector<Statement> m_statements;
+};
+
+// A trapped procedure: a listing run by one runner. Every exception a statement throws is caught and
+// reported ("Application Error", the procedure's location text, the statement's line), and execution
+// goes on at the statement's failure successor. A statement that calls a private procedure simply lets
+// that procedure throw; the report names the calling line. After every statement the runner asks the
+// environment whether the program has ended and returns at once if so.
+//
+// Every Target::line of the listing is checked when the procedure is made: one naming a line the
+// listing does not have throws std::logic_error there, before any statement can run.
+class Procedure {
+public:
+    // A procedure of the main window, named as its reports quote it ("PushButton1_Click"): the reports
+    // carry its location text (ErrorReport::locationOf) and the vendor's support address.
+    Procedure(TrapEnvironment& environment, const char* name, Listing listing);
+
+    // The same with the location text and the support address given as they are.
+    Procedure(TrapEnvironment& environment, QString location, QString supportEmail, Listing listing);
+
+    // Runs the statements from the first. Returns when the procedure ends or the program has ended.
+    void run();
+
+private:
+    // A statement with its successors resolved to indices; the end of the listing is its size.
+    struct Resolved {
+        int line;
+        std::function<void()> action;
+        std::function<bool()> condition;
+        std::size_t next;
+        std::size_t ifFalse;
+        std::size_t onFailure;
+    };
 
     void report(const QString& description, int line);
-    std::size_t resolve(const Target& target, std::size_t current) const;
 
     TrapEnvironment& m_environment;
     QString m_location;
     QString m_supportEmail;
-    std::vector<Statement> m_statements;
+    std::vector<Resolved> m_statements;
 };

@@ -1,14 +1,11 @@
 #include "export/ExportProcedures.h"
 
-#include "common/ErrorReport.h"
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
 #include "export/ExportForm.h"
-#include "platform/CommonDialog.h"
-#include "platform/OutputFile.h"
-#include "platform/Services.h"
-
-#include <Settings.h>
+#include "platform/core/CommonDialog.h"
+#include "platform/core/OutputFile.h"
+#include "platform/core/Services.h"
 
 namespace ExportProcedures {
 
@@ -27,11 +24,6 @@ constexpr int defaultPointer = MousePointer::defaultPointer;
 constexpr qint32 saveDialogFlags = 0x200000 | 0x080000 | 0x000200 | 0x000001;
 static_assert(saveDialogFlags == 2621953);
 constexpr int clipboardAttempts = 1000;
-
-QString supportEmail()
-{
-    return QString::fromUtf8(Settings::supportEmailAddress);
-}
 
 // Tries `operation` until it succeeds, at most clipboardAttempts times, back to back. Every failure of a
 // try is absorbed; the caller learns nothing of the outcome.
@@ -65,8 +57,8 @@ void saveResultsAsTextFile(ExportForm& form)
     QString chosenFileName;
     const std::unique_ptr<OutputFile> file = form.files().newOutputFile();
 
-    Procedure procedure(form, ErrorReport::locationOf("PushButton2_Click"), supportEmail());
-    procedure.step(106, [&] { form.commonDialog().Flags = saveDialogFlags; })
+    Listing listing;
+    listing.step(106, [&] { form.commonDialog().Flags = saveDialogFlags; })
         .step(108, [&] { form.commonDialog().DialogTitle = QStringLiteral("Save"); })
         .step(110,
               [&] {
@@ -76,20 +68,20 @@ void saveResultsAsTextFile(ExportForm& form)
         .step(112, [&] { form.commonDialog().ShowSave(); })
         .step(114, [&] { chosenFileName = form.commonDialog().FileName; })
         // A cancel leaves without touching the pointer or any file.
-        .test(
-            116, [&] { return chosenFileName.isEmpty(); }, Target::end(), Target::next(), Target::next())
+        .test(116, [&] { return chosenFileName.isEmpty(); }, {.ifTrue = Target::end()})
         .step(118, [&] { form.setMousePointer(hourglass); })
         .step(120, [&] { file->open(chosenFileName); })
         .step(122, [&] { file->print(form.resultsText()); })
         .step(124, [&] { file->close(); })
         .step(126, [&] { form.setMousePointer(defaultPointer); });
+    Procedure procedure(form, "PushButton2_Click", std::move(listing));
     procedure.run();
 }
 
 void copyResultsToClipboard(ExportForm& form)
 {
-    Procedure procedure(form, ErrorReport::locationOf("PushButton18_Click"), supportEmail());
-    procedure.step(106, [&] { ClearClipboard(form.clipboard()); })
+    Listing listing;
+    listing.step(106, [&] { ClearClipboard(form.clipboard()); })
         .step(108, [&] { SetClipboardText(form.clipboard(), form.resultsText()); })
         .step(110, [&] {
             form.messages().show(
@@ -97,6 +89,7 @@ void copyResultsToClipboard(ExportForm& form)
                                "where you normally type and press Ctrl+V to paste the clipboard."),
                 MessageStyle::okOnly, std::nullopt);
         });
+    Procedure procedure(form, "PushButton18_Click", std::move(listing));
     procedure.run();
 }
 

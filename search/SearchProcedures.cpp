@@ -1,17 +1,14 @@
 #include "search/SearchProcedures.h"
 
-#include "common/ErrorReport.h"
 #include "common/Failure.h"
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
-#include "platform/Services.h"
+#include "platform/core/Services.h"
 #include "search/ResultLine.h"
 #include "search/SearchForm.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "store/UnicodeText.h"
-
-#include <Settings.h>
 
 #include <memory>
 #include <optional>
@@ -72,17 +69,12 @@ void startSearching(SearchForm& form)
     bool opened = false;
     QByteArray collected;
     std::optional<LineColumns> columns;
-    const QString supportEmail = QString::fromUtf8(Settings::supportEmailAddress);
 
-    Procedure procedure(form, ErrorReport::locationOf("PushButton1_Click"), supportEmail);
-    procedure.step(100, [&] { result = form.newRecordSet(); })
-        .test(
-            102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, Target::line(132),
-            Target::next(), Target::next())
+    Listing listing;
+    listing.step(100, [&] { result = form.newRecordSet(); })
+        .test(102, [&] { return blankAfterTrimmingSpaces(form.searchText()); }, {.ifTrue = Target::line(132)})
         .step(104, [&] { form.setMousePointer(hourglass); })
-        .test(
-            106, [&] { return form.entireBibleSelected(); }, Target::next(), Target::line(110),
-            Target::next())
+        .test(106, [&] { return form.entireBibleSelected(); }, {.ifFalse = Target::line(110)})
         .step(
             108,
             [&] {
@@ -91,8 +83,7 @@ void startSearching(SearchForm& form)
                 opened = true;
             },
             Target::line(114))
-        .test(
-            110, [&] { return form.withinBookSelected(); }, Target::next(), Target::line(114), Target::next())
+        .test(110, [&] { return form.withinBookSelected(); }, {.ifFalse = Target::line(114)})
         .step(112,
               [&] {
                   made(result).Open(Statement::versesInBook(form.bookSelectorText(), patternFor(form)),
@@ -103,9 +94,8 @@ void startSearching(SearchForm& form)
         // A result that never opened ends the walk at once, without a report of its own (its open has
         // been reported). A failing test ends the walk after its one report; a failed move leaves the
         // result at its end or closed, so the test after it ends the walk too.
-        .test(
-            116, [&] { return opened && !result->Eof(); }, Target::next(), Target::line(124),
-            Target::line(124))
+        .test(116, [&] { return opened && !result->Eof(); },
+              {.ifFalse = Target::line(124), .onFailure = Target::line(124)})
         .step(118, [&] { form.events().processEventsBetweenRows(); })
         .step(120,
               [&] {
@@ -119,9 +109,7 @@ void startSearching(SearchForm& form)
               })
         .step(
             122, [&] { result->MoveNext(); }, Target::line(116))
-        .test(
-            124, [&] { return result && result->State() != 0; }, Target::next(), Target::line(126),
-            Target::next())
+        .test(124, [&] { return result && result->State() != 0; }, {.ifFalse = Target::line(126)})
         .step(124, [&] { made(result).Close(); })
         .step(126, [&] { form.setResultsUtf8(std::exchange(collected, QByteArray())); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
@@ -135,16 +123,17 @@ void startSearching(SearchForm& form)
               })
         .step(
             134, [&] { form.focusSearchText(); }, Target::end());
+    Procedure procedure(form, "PushButton1_Click", std::move(listing));
     procedure.run();
 }
 
 void clearSearch(SearchForm& form)
 {
-    Procedure procedure(form, ErrorReport::locationOf("PushButton9_Click"),
-                        QString::fromUtf8(Settings::supportEmailAddress));
-    procedure.step(100, [&] { form.setResultsText(QString()); }).step(102, [&] {
+    Listing listing;
+    listing.step(100, [&] { form.setResultsText(QString()); }).step(102, [&] {
         form.setSearchText(QString());
     });
+    Procedure procedure(form, "PushButton9_Click", std::move(listing));
     procedure.run();
 }
 

@@ -3,6 +3,8 @@
 #include "common/Procedure.h"
 #include "support/FakePlatform.h"
 
+#include <Settings.h>
+
 #include <QtTest>
 
 #include <stdexcept>
@@ -44,6 +46,9 @@ private slots:
     void failureInsidePrivateProcedureNamesTheCallingLine();
     void unknownExceptionsAreCaughtToo();
     void stopsAtOnceWhenTheProgramHasEnded();
+    void jumpToAMissingLineFailsWhenTheProcedureIsMade_data();
+    void jumpToAMissingLineFailsWhenTheProcedureIsMade();
+    void nameGivesTheLocationAndTheSupportAddress();
 };
 
 void TestErrorTrap::reportTextIsExact_data()
@@ -78,8 +83,9 @@ void TestErrorTrap::reportTextIsExact()
 void TestErrorTrap::reportIsAWarningBoxTitledApplicationError()
 {
     Environment environment;
-    Procedure procedure(environment, location, QStringLiteral("help@example.com"));
-    procedure.step(106, [] { fail("boom"); });
+    Listing listing;
+    listing.step(106, [] { fail("boom"); });
+    Procedure procedure(environment, location, QStringLiteral("help@example.com"), std::move(listing));
     procedure.run();
     QCOMPARE(environment.box.shown.size(), std::size_t(1));
     QCOMPARE(environment.box.shown[0].style, 48);
@@ -132,19 +138,19 @@ void TestErrorTrap::successors()
         };
     };
     Environment environment;
-    Procedure procedure(environment, location, QString());
+    Listing listing;
     // 100: If ready Then guarded  (the test and what it guards share the line); 104 after; 106 last.
-    procedure
-        .test(
-            100,
-            [&] {
-                statement("test")();
-                return ready;
-            },
-            Target::next(), Target::line(104), Target::next())
+    listing
+        .test(100,
+              [&] {
+                  statement("test")();
+                  return ready;
+              },
+              {.ifFalse = Target::line(104)})
         .step(100, statement("guarded"))
         .step(104, statement("after"))
         .step(106, statement("last"));
+    Procedure procedure(environment, location, QString(), std::move(listing));
     procedure.run();
     QCOMPARE(trace.join(','), expected);
     QStringList lines;
@@ -157,16 +163,15 @@ void TestErrorTrap::failureInsidePrivateProcedureNamesTheCallingLine()
 {
     Environment environment;
     QStringList trace;
-    Procedure procedure(environment, location, QString());
+    Listing listing;
     int loops = 0;
     // 100 while loops < 2: 102 body calls the private procedure; 104 back to the test. 106 after the loop.
-    procedure
-        .test(
-            100, [&] { return loops < 2; }, Target::next(), Target::line(106), Target::next())
+    listing.test(100, [&] { return loops < 2; }, {.ifFalse = Target::line(106)})
         .step(102, [&] { ++loops, privateProcedure(trace), trace << "private end"; })
         .step(
             104, [&] { trace << "loop end"; }, Target::line(100))
         .step(106, [&] { trace << "after loop"; });
+    Procedure procedure(environment, location, QString(), std::move(listing));
     procedure.run();
     QCOMPARE(trace, QStringList({"private start", "loop end", "private start", "loop end", "after loop"}));
     QCOMPARE(environment.box.shown.size(), std::size_t(2));
@@ -177,8 +182,9 @@ void TestErrorTrap::failureInsidePrivateProcedureNamesTheCallingLine()
 void TestErrorTrap::unknownExceptionsAreCaughtToo()
 {
     Environment environment;
-    Procedure procedure(environment, location, QString());
-    procedure.step(100, [] { throw std::runtime_error("disk on fire"); }).step(102, [] { throw 42; });
+    Listing listing;
+    listing.step(100, [] { throw std::runtime_error("disk on fire"); }).step(102, [] { throw 42; });
+    Procedure procedure(environment, location, QString(), std::move(listing));
     procedure.run();
     QCOMPARE(environment.box.shown.size(), std::size_t(2));
     QVERIFY(environment.box.shown[0].prompt.startsWith("disk on fire\r\n"));
@@ -189,16 +195,69 @@ void TestErrorTrap::stopsAtOnceWhenTheProgramHasEnded()
 {
     Environment environment;
     QStringList trace;
-    Procedure procedure(environment, location, QString());
-    procedure
+    Listing listing;
+    listing
         .step(100,
               [&] {
                   trace << "100";
                   environment.ended = true;
               })
         .step(102, [&] { trace << "102"; });
+    Procedure procedure(environment, location, QString(), std::move(listing));
     procedure.run();
     QCOMPARE(trace, QStringList({"100"}));
+}
+
+// Every jump of a listing is checked when its procedure is made, whether or not the branch is ever
+// taken: a listing naming a line it does not have never runs a statement.
+void TestErrorTrap::jumpToAMissingLineFailsWhenTheProcedureIsMade_data()
+{
+    // Which jump names the missing line 108: 0 none, 1 the step, 2 ifTrue, 3 ifFalse, 4 onFailure.
+    QTest::addColumn<int>("branch");
+    QTest::newRow("every line there") << 0;
+    QTest::newRow("step") << 1;
+    QTest::newRow("test if true") << 2;
+    QTest::newRow("test if false") << 3;
+    QTest::newRow("test on failure") << 4;
+}
+
+void TestErrorTrap::jumpToAMissingLineFailsWhenTheProcedureIsMade()
+{
+    QFETCH(int, branch);
+    const auto to = [&](int which) { return branch == which ? Target::line(108) : Target::line(104); };
+    Environment environment;
+    QStringList trace;
+    Listing listing;
+    listing
+        .step(
+            100, [&] { trace << "100"; }, to(1))
+        .test(102, [&] { return true; }, {.ifTrue = to(2), .ifFalse = to(3), .onFailure = to(4)})
+        .step(104, [&] { trace << "104"; });
+    if (branch == 0) {
+        Procedure procedure(environment, location, QString(), std::move(listing));
+        procedure.run();
+        QCOMPARE(trace, QStringList({"100", "104"}));
+    } else {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 Procedure(environment, location, QString(), std::move(listing)));
+        QVERIFY(trace.isEmpty());
+    }
+    QVERIFY(environment.box.shown.empty());
+}
+
+void TestErrorTrap::nameGivesTheLocationAndTheSupportAddress()
+{
+    Environment environment;
+    Listing listing;
+    listing.step(112, [] { fail("boom"); });
+    Procedure procedure(environment, "PushButton18_Click", std::move(listing));
+    procedure.run();
+    QCOMPARE(environment.box.shown.size(), std::size_t(1));
+    QCOMPARE(
+        environment.box.shown[0].prompt,
+        QStringLiteral("boom\r\nin Tessaryn2021/08/31.Form1.PushButton18_Click at line 112\r\rPlease email "
+                       "screenshot of this message to ") +
+            QString::fromUtf8(Settings::supportEmailAddress));
 }
 
 QTEST_GUILESS_MAIN(TestErrorTrap)

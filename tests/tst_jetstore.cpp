@@ -4,6 +4,7 @@
 #include "store/JetHeader.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 
@@ -25,13 +26,6 @@ QByteArray fixture(const QString& name)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList titlesOf(ScriptureStore& store)

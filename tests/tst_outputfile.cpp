@@ -1,6 +1,6 @@
 #include "common/Failure.h"
-#include "platform/AnsiText.h"
-#include "platform/OutputFile.h"
+#include "platform/core/AnsiText.h"
+#include "platform/core/OutputFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

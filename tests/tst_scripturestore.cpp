@@ -3,6 +3,7 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FixtureDatabase.h"
+#include "support/TestFiles.h"
 
 #include <QtTest>
 
@@ -19,13 +20,6 @@ QStringList titlesOf(RecordSet& result)
         result.MoveNext();
     }
     return titles;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/OutputFile.h"
-#include "platform/Services.h"
+#include "platform/core/OutputFile.h"
+#include "platform/core/Services.h"
 #include "support/FaultPlan.h"
 
 #include <QString>

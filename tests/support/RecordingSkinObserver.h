@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SkinDispatch.h"
+#include "platform/core/SkinDispatch.h"
 
 #include <QString>
 #include <QStringList>

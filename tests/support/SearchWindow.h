@@ -3,6 +3,7 @@
 #include "support/FakePlatform.h"
 #include "support/FaultyForm1.h"
 #include "support/FixtureDatabase.h"
+#include "support/ReportLines.h"
 
 #include <Settings.h>
 
@@ -53,25 +54,8 @@ struct SearchWindow {
     // The line numbers of the reports, in order; every report must name Start Searching.
     QList<int> reportedLines()
     {
-        QList<int> lines;
-        for (const ShownMessage& m : fake.messages.shown) {
-            if (m.title != std::optional<QString>(QStringLiteral("Application Error")))
-                continue;
-            const QString location =
-                m.prompt.section(QStringLiteral("\r\n"), 1).section(QStringLiteral("at line "), 0, 0);
-            if (location != QLatin1String("in Tessaryn2021/08/31.Form1.PushButton1_Click "))
-                qWarning("report from %s", qPrintable(location));
-            lines << m.prompt.section(QStringLiteral("at line "), 1).section('\r', 0, 0).toInt();
-        }
-        return lines;
+        return ReportLines::all(fake.messages,
+                                QStringLiteral("in Tessaryn2021/08/31.Form1.PushButton1_Click "));
     }
-    QStringList plainPrompts()
-    {
-        QStringList prompts;
-        for (const ShownMessage& m : fake.messages.shown) {
-            if (!m.title)
-                prompts << m.prompt;
-        }
-        return prompts;
-    }
+    QStringList plainPrompts() { return ReportLines::plainPrompts(fake.messages); }
 };

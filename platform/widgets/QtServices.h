@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/core/ApplicationObject.h"
+#include "platform/core/Services.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <chrono>
+#include <optional>
+#include <random>
+
+// Qt implementations of the platform services.
+
+// A modal QMessageBox over the parent window, or on its own while that window is not shown.
+class QtMessageBox : public MessageBoxService {
+public:
+    explicit QtMessageBox(const ApplicationObject& application) : m_application(application) {}
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+    void show(const QString& prompt, int style, const std::optional<QString>& title) override;
+
+private:
+    const ApplicationObject& m_application;
+    QPointer<QWidget> m_parent;
+};
+
+// One pass of the event loop. The passes a walk makes between rows run at most once per passInterval
+// and return at once in between: to the user this is the same as input that arrived a millisecond
+// later, and a long walk no longer spends most of its time polling an idle window system (a pass that
+// finds nothing costs a few microseconds). processEvents() always makes its pass.
+class QtEventPump : public EventPump {
+public:
+    static constexpr std::chrono::microseconds passInterval{1000};
+    void processEvents() override;
+    void processEventsBetweenRows() override;
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> m_lastPass;
+};
+
+// Ends the program: closes every top-level window and leaves the event loop. A nested event pass
+// returns to its caller, which sees ended() and stops; main() then returns.
+class QtProgramControl : public ProgramControl {
+public:
+    void endProgram() override;
+    bool ended() const override { return m_ended; }
+
+private:
+    bool m_ended = false;
+};
+
+class StdRandomSource : public RandomSource {
+public:
+    void seed(double secondsSinceMidnight) override;
+    double next() override;
+
+private:
+    std::mt19937_64 m_engine;
+};
+
+// "explorer" with the address in double quotes, minimised, on Windows; the desktop's URL handler
+// (xdg-open) elsewhere.
+class QtBrowser : public BrowserService {
+public:
+    void openAddress(const QString& address) override;
+};
+
+// The system clipboard, text as plain text (text/plain; UTF8_STRING and STRING under X11). Under X11
+// the program owns the clipboard from setText() until another program takes it or the program ends, so
+// the text can be pasted elsewhere while it runs. setText() throws when the text did not become the
+// clipboard's content (another owner kept it). clear() gives up the clipboard and cannot be refused
+// here; it throws only when there is no clipboard at all.
+class QtClipboard : public ClipboardService {
+public:
+    void clear() override;
+    void setText(const QString& text) override;
+};
+
+// Qt's own (non-native) dialog: no overwrite prompt, no default suffix. It keeps no history or settings
+// between runs: Qt's settings file is neither read nor written.
+class QtFileDialog : public FileDialogService {
+public:
+    void setParentWindow(QWidget* parent) { m_parent = parent; }
+    QString getSaveFileName(const QString& title, const QStringList& filters,
+                            const QString& selectedFilter) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};

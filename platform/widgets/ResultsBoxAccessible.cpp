@@ -1,0 +1,270 @@
+#include "platform/widgets/ResultsBoxAccessible.h"
+
+#include "platform/widgets/ResultsBox.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+QAccessibleInterface* resultsBoxFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("ResultsBox") && object && object->isWidgetType())
+        return new ResultsBoxAccessible(static_cast<ResultsBox*>(object));
+    return nullptr;
+}
+
+bool isLineBreak(QChar c)
+{
+    return c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
+}
+
+// One result line as a text of its own, so that characters, words and sentences are found by Qt's
+// own rules without handing them the whole results text.
+class LineText : public QAccessibleTextInterface {
+public:
+    explicit LineText(QString text) : m_text(std::move(text)) {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return m_text.mid(start, end - start); }
+    int characterCount() const override { return int(m_text.size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return QString();
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
+ResultsBoxAccessible::ResultsBoxAccessible(ResultsBox* box)
+    : QAccessibleWidget(box, QAccessible::EditableText)
+{
+}
+
+void ResultsBoxAccessible::install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(resultsBoxFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+ResultsBox* ResultsBoxAccessible::box() const
+{
+    return static_cast<ResultsBox*>(widget());
+}
+
+QAccessible::State ResultsBoxAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    state.focusable = true;
+    return state;
+}
+
+QString ResultsBoxAccessible::text(QAccessible::Text t) const
+{
+    if (t == QAccessible::Value)
+        return text(0, characterCount());
+    return QAccessibleWidget::text(t);
+}
+
+void* ResultsBoxAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void ResultsBoxAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
+{
+    const QTextCursor cursor = box()->textCursor();
+    if (selectionIndex != 0 || !cursor.hasSelection()) {
+        *startOffset = *endOffset = 0;
+        return;
+    }
+    *startOffset = cursor.selectionStart();
+    *endOffset = cursor.selectionEnd();
+}
+
+int ResultsBoxAccessible::selectionCount() const
+{
+    return box()->textCursor().hasSelection() ? 1 : 0;
+}
+
+void ResultsBoxAccessible::addSelection(int startOffset, int endOffset)
+{
+    setSelection(0, startOffset, endOffset);
+}
+
+void ResultsBoxAccessible::removeSelection(int selectionIndex)
+{
+    if (selectionIndex != 0)
+        return;
+    QTextCursor cursor = box()->textCursor();
+    cursor.clearSelection();
+    box()->setTextCursor(cursor);
+}
+
+void ResultsBoxAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
+{
+    if (selectionIndex != 0)
+        return;
+    const int count = characterCount();
+    QTextCursor cursor(box()->document());
+    cursor.setPosition(qBound(0, startOffset, count));
+    cursor.setPosition(qBound(0, endOffset, count), QTextCursor::KeepAnchor);
+    box()->setTextCursor(cursor);
+}
+
+int ResultsBoxAccessible::cursorPosition() const
+{
+    return box()->textCursor().position();
+}
+
+void ResultsBoxAccessible::setCursorPosition(int position)
+{
+    QTextCursor cursor(box()->document());
+    cursor.setPosition(qBound(0, position, characterCount()));
+    box()->setTextCursor(cursor);
+}
+
+QString ResultsBoxAccessible::text(int startOffset, int endOffset) const
+{
+    const int count = characterCount();
+    startOffset = qBound(0, startOffset, count);
+    endOffset = qBound(startOffset, endOffset, count);
+    QTextCursor cursor(box()->document());
+    cursor.setPosition(startOffset);
+    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    for (QChar& c : text) {
+        if (isLineBreak(c))
+            c = QLatin1Char('\n');
+    }
+    return text;
+}
+
+void ResultsBoxAccessible::lineAround(int offset, int* start, int* end) const
+{
+    const QTextBlock block = box()->document()->findBlock(offset);
+    const QString blockText = block.text();
+    const int inBlock = offset - block.position();
+    int from = inBlock;
+    while (from > 0 && !isLineBreak(blockText.at(from - 1)))
+        --from;
+    int to = inBlock;
+    while (to < blockText.size() && !isLineBreak(blockText.at(to)))
+        ++to;
+    *start = block.position() + from;
+    // The line end belongs to the line; the last line of the text may have none.
+    *end = qMin(block.position() + to + 1, characterCount());
+}
+
+QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const
+{
+    const int count = characterCount();
+    *startOffset = *endOffset = -1;
+    if (offset < 0 || offset > count)
+        return QString();
+    if (boundaryType == QAccessible::NoBoundary) {
+        *startOffset = 0;
+        *endOffset = count;
+        return text(0, count);
+    }
+    if (offset == count && count > 0 && boundaryType != QAccessible::CharBoundary)
+        offset = count - 1; // the end of the text reads as its last line
+    int lineStart = 0;
+    int lineEnd = 0;
+    lineAround(offset, &lineStart, &lineEnd);
+    QString line = text(lineStart, lineEnd);
+    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
+        *startOffset = lineStart;
+        *endOffset = lineEnd;
+        return line;
+    }
+    int start = -1;
+    int end = -1;
+    QString found = LineText(line).textAtOffset(offset - lineStart, boundaryType, &start, &end);
+    if (start >= 0) {
+        *startOffset = lineStart + start;
+        *endOffset = lineStart + end;
+    }
+    return found;
+}
+
+QString ResultsBoxAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const
+{
+    int start = -1;
+    int end = -1;
+    *startOffset = *endOffset = -1;
+    textAtOffset(offset, boundaryType, &start, &end);
+    if (start <= 0 || boundaryType == QAccessible::NoBoundary)
+        return QString();
+    return textAtOffset(start - 1, boundaryType, startOffset, endOffset);
+}
+
+QString ResultsBoxAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const
+{
+    int start = -1;
+    int end = -1;
+    *startOffset = *endOffset = -1;
+    textAtOffset(offset, boundaryType, &start, &end);
+    if (end < 0 || end >= characterCount() || boundaryType == QAccessible::NoBoundary)
+        return QString();
+    return textAtOffset(end, boundaryType, startOffset, endOffset);
+}
+
+int ResultsBoxAccessible::characterCount() const
+{
+    return box()->document()->characterCount() - 1;
+}
+
+QRect ResultsBoxAccessible::characterRect(int offset) const
+{
+    QTextCursor cursor(box()->document());
+    cursor.setPosition(qBound(0, offset, characterCount()));
+    QRect rect = box()->cursorRect(cursor);
+    const QString character = text(offset, offset + 1);
+    rect.setWidth(character.isEmpty() ? 1 : box()->fontMetrics().horizontalAdvance(character));
+    return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+int ResultsBoxAccessible::offsetAtPoint(const QPoint& point) const
+{
+    const QPoint inViewport = box()->viewport()->mapFromGlobal(point);
+    if (!box()->viewport()->rect().contains(inViewport))
+        return -1;
+    return box()->cursorForPosition(inViewport).position();
+}
+
+void ResultsBoxAccessible::scrollToSubstring(int startIndex, int endIndex)
+{
+    setSelection(0, startIndex, endIndex);
+    box()->ensureCursorVisible();
+}
+
+QString ResultsBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    *startOffset = *endOffset = offset;
+    return QString();
+}

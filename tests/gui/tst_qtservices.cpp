@@ -1,0 +1,149 @@
+// The Qt implementations of the message box and the random generator, as the program uses them.
+
+#include "common/ErrorReport.h"
+#include "common/MessageBoxService.h"
+#include "platform/widgets/QtServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <optional>
+
+namespace {
+
+struct SeenBox {
+    bool seen = false;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    Qt::TextFormat format = Qt::AutoText;
+    QList<QMessageBox::StandardButton> buttons;
+};
+
+// Shows the box, reads it while it is on screen and presses its OK button.
+SeenBox showAndRead(QtMessageBox& messages, const QString& prompt, int style,
+                    const std::optional<QString>& title)
+{
+    SeenBox seen;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        seen.seen = true;
+        seen.text = box->text();
+        seen.icon = box->icon();
+        seen.title = box->windowTitle();
+        seen.format = box->textFormat();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << box->standardButton(button);
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    messages.show(prompt, style, title);
+    return seen;
+}
+
+} // namespace
+
+class TestQtServices : public QObject {
+    Q_OBJECT
+private slots:
+    void messageBox_data();
+    void messageBox();
+    void untitledBoxTakesTheTitleAsItIsWhenShown();
+    void randomDrawsFollowTheSeed();
+};
+
+void TestQtServices::messageBox_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<std::optional<QString>>("title");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QString>("shownTitle");
+    const std::optional<QString> untitled;
+    QTest::newRow("bare CR is a line break")
+        << "C:\\Lumenquill\r\\bible.mdb not found." << MessageStyle::okOnly << untitled
+        << "C:\\Lumenquill\n\\bible.mdb not found." << QMessageBox::NoIcon << "Lumenquill";
+    QTest::newRow("CR LF is one line break") << "one\r\ntwo\r\n\r\nthree" << MessageStyle::okOnly << untitled
+                                             << "one\ntwo\n\nthree" << QMessageBox::NoIcon << "Lumenquill";
+    QTest::newRow("LF CR is two") << "one\n\rtwo" << MessageStyle::okOnly << untitled << "one\n\ntwo"
+                                  << QMessageBox::NoIcon << "Lumenquill";
+    QTest::newRow("markup is shown as typed") << "<b>Done.</b> & more" << MessageStyle::okOnly << untitled
+                                              << "<b>Done.</b> & more" << QMessageBox::NoIcon << "Lumenquill";
+    QTest::newRow("error report") << ErrorReport::text(QStringLiteral("Disk full"),
+                                                       ErrorReport::locationOf("PushButton2_Click"), 120,
+                                                       QStringLiteral("support@example.com"))
+                                  << ErrorReport::style << std::optional<QString>(ErrorReport::title())
+                                  << "Disk full\nin Tessaryn2021/08/31.Form1.PushButton2_Click at line "
+                                     "120\n\nPlease email screenshot of "
+                                     "this message to support@example.com"
+                                  << QMessageBox::Warning << "Application Error";
+    QTest::newRow("style 48 without a title") << "Careful." << MessageStyle::exclamation << untitled
+                                              << "Careful." << QMessageBox::Warning << "Lumenquill";
+}
+
+void TestQtServices::messageBox()
+{
+    QFETCH(QString, prompt);
+    QFETCH(int, style);
+    QFETCH(std::optional<QString>, title);
+    QFETCH(QString, shown);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QString, shownTitle);
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+
+    const SeenBox box = showAndRead(messages, prompt, style, title);
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.text, shown);
+    QCOMPARE(box.format, Qt::PlainText);
+    QCOMPARE(box.icon, icon);
+    QCOMPARE(box.title, shownTitle);
+    QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+void TestQtServices::untitledBoxTakesTheTitleAsItIsWhenShown()
+{
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill Software"));
+    QtMessageBox messages(application);
+    QCOMPARE(showAndRead(messages, QStringLiteral("first"), MessageStyle::okOnly, std::nullopt).title,
+             QStringLiteral("Lumenquill Software"));
+    application.setTitle(QStringLiteral("Lumenquill"));
+    QCOMPARE(showAndRead(messages, QStringLiteral("second"), MessageStyle::okOnly, std::nullopt).title,
+             QStringLiteral("Lumenquill"));
+}
+
+// The start-up draw comes from a generator seeded with the seconds since midnight: the same seed gives
+// the same draw, different seeds (fractions of a second apart too) give different draws.
+void TestQtServices::randomDrawsFollowTheSeed()
+{
+    auto firstDraws = [](double seed) {
+        StdRandomSource random;
+        random.seed(seed);
+        QList<double> draws;
+        for (int i = 0; i < 4; ++i) {
+            draws << random.next();
+            if (draws.last() < 0.0 || draws.last() >= 1.0)
+                return QList<double>();
+        }
+        return draws;
+    };
+    QCOMPARE(firstDraws(43200.25), firstDraws(43200.25));
+    QVERIFY(!firstDraws(43200.25).isEmpty());
+    QSet<QList<double>> distinct;
+    for (double seed : {0.0, 0.5, 1.0, 43200.25, 43200.75, 86399.9})
+        distinct.insert(firstDraws(seed));
+    QCOMPARE(distinct.size(), 6);
+}
+
+QTEST_MAIN(TestQtServices)
+#include "tst_qtservices.moc"

@@ -1,0 +1,301 @@
+#include "app/Form1.h"
+#include "common/ErrorReport.h"
+#include "platform/core/ApplicationObject.h"
+#include "platform/widgets/SkinFramework.h"
+#include "store/ScriptureStore.h"
+#include "support/FakePlatform.h"
+#include "support/FixtureDatabase.h"
+#include "support/RecordingSkinObserver.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const QStringList surfaces = {"Form1", "Frame1", "Frame2", "Option1", "Option2"};
+
+const QByteArray usableSheet = "QWidget#Form1 { background: #f4ead5; }\n"
+                               "QGroupBox { border: 1px solid #9c7a4b; margin-top: 8px; }\n"
+                               "QPushButton:hover { color: #5a3b1a; }\n";
+
+QColor faceColour()
+{
+    return QApplication::palette().color(QPalette::Active, QPalette::Button);
+}
+
+// The colours each widget of the window shows: background, text box base, button face.
+using Colours = std::map<QString, QStringList>;
+
+Colours coloursOf(QWidget& window)
+{
+    Colours colours;
+    QList<QWidget*> widgets = window.findChildren<QWidget*>();
+    widgets.prepend(&window);
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QPalette palette = widgets[i]->palette();
+        const QString name = widgets[i]->objectName().isEmpty()
+                                 ? QStringLiteral("%1 #%2").arg(widgets[i]->metaObject()->className()).arg(i)
+                                 : widgets[i]->objectName();
+        colours[name] = {palette.color(QPalette::Window).name(), palette.color(QPalette::Base).name(),
+                         palette.color(QPalette::Button).name()};
+    }
+    return colours;
+}
+
+// The program's folder with a fixture database, the window on the recording platform, and its skin
+// control watched by a recorder.
+class Program {
+public:
+    Program()
+    {
+        FixtureDatabase::writeSample(dir.filePath("bible.mdb"));
+        skin = form.findChild<SkinFramework*>("SkinFramework1");
+        skin->setObserver(&observer);
+    }
+    ~Program() { skin->setObserver(nullptr); }
+
+    // As the program names it: the folder in native form, "\x\o.cjs" on Windows.
+    QString skinPath() const { return QDir::toNativeSeparators(dir.filePath("x/o.cjs")); }
+
+    void writeSkin(const QByteArray& bytes)
+    {
+        QDir(dir.path()).mkpath("x");
+        QFile file(skinPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    FakePlatform fake;
+    ApplicationObject application{QDir::toNativeSeparators(dir.path()),
+                                  QStringLiteral("Lumenquill Software")};
+    Form1 form{fake.platform, application};
+    SkinFramework* skin = nullptr;
+    RecordingSkinObserver observer;
+};
+
+QString reportAt106(const QString& description)
+{
+    return description + QStringLiteral("\r\n") + ErrorReport::locationOf("Form_Load") +
+           QStringLiteral("at line 106\r\r");
+}
+
+} // namespace
+
+class TestSkin : public QObject {
+    Q_OBJECT
+private slots:
+    void noSkinChangesNothing_data();
+    void noSkinChangesNothing();
+    void usableSkin();
+    void unusableSkin_data();
+    void unusableSkin();
+    void sizeLimit_data();
+    void sizeLimit();
+    void optionsWord_data();
+    void optionsWord();
+    void skinReachesWindowsWithoutParent();
+};
+
+void TestSkin::noSkinChangesNothing_data()
+{
+    QTest::addColumn<QString>("made"); // what lies below the program's folder
+    QTest::newRow("no folder x") << "";
+    QTest::newRow("empty folder x") << "x/";
+    QTest::newRow("o.cjs is a folder") << "x/o.cjs/";
+    QTest::newRow("skin in the wrong place") << "o.cjs";
+}
+
+void TestSkin::noSkinChangesNothing()
+{
+    QFETCH(QString, made);
+    Program program;
+    if (made.endsWith('/')) {
+        QVERIFY(QDir(program.dir.path()).mkpath(made));
+    } else if (!made.isEmpty()) {
+        QFile file(program.dir.filePath(made));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(usableSheet);
+    }
+    const Colours before = coloursOf(program.form);
+
+    program.form.Form_Load();
+
+    QVERIFY(program.observer.calls.empty());
+    QVERIFY(program.fake.messages.shown.empty());
+    QVERIFY(coloursOf(program.form) == before);
+    QCOMPARE(program.form.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(program.form.styleSheet().isEmpty());
+    QCOMPARE(program.form.store().State(), 1);
+}
+
+void TestSkin::usableSkin()
+{
+    Program program;
+    program.writeSkin(usableSheet);
+    const Colours before = coloursOf(program.form);
+    Colours atLoad;
+    program.observer.onDispatch = [&](const SkinDispatch& call) {
+        if (call.dispatchId == SkinFramework::LoadSkin)
+            atLoad = coloursOf(program.form);
+    };
+
+    program.form.Form_Load();
+
+    QVERIFY(program.fake.messages.shown.empty());
+    const QString handle = QString::number(static_cast<qint32>(program.form.winId()));
+    QCOMPARE(program.observer.described(),
+             QStringList({"2 method QString:" + program.skinPath() + ", QString:", "1 get", "1 put int:1",
+                          "5 put bool:true", "10 put bool:true", "3 method int:" + handle}));
+    // Before the skin is loaded: the five surfaces, and nothing else, have the face colour.
+    QCOMPARE(atLoad.size(), before.size());
+    QStringList changed;
+    for (const auto& [name, colours] : before) {
+        if (atLoad[name] != colours)
+            changed << name;
+    }
+    changed.sort();
+    QCOMPARE(changed, QStringList({"Form1", "Frame1", "Frame2", "Option1", "Option2"}));
+    QVERIFY(faceColour() != QColor(Qt::white));
+    for (const QString& name : surfaces)
+        QCOMPARE(atLoad[name], QStringList({faceColour().name(), before.at(name)[1], before.at(name)[2]}));
+
+    QCOMPARE(program.form.styleSheet(), QString::fromUtf8(usableSheet));
+    QCOMPARE(program.form.store().State(), 1);
+}
+
+void TestSkin::unusableSkin_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("empty file") << QByteArray() << "it is empty.";
+    QTest::newRow("only blank lines") << QByteArray(" \n\t\r\n") << "it is empty.";
+    QTest::newRow("bad UTF-8 byte") << QByteArray("QWidget { color: red; } /* caf\xe9 */")
+                                    << "it is not UTF-8 text.";
+    QTest::newRow("cut UTF-8 sequence")
+        << QByteArray("QWidget { color: red; } /* \xc3") << "it is not UTF-8 text.";
+    QTest::newRow("only a comment") << QByteArray("/* nothing here */\n")
+                                    << "it is not a valid style sheet (it holds no style rules).";
+    QTest::newRow("brace not closed") << QByteArray("QWidget {\n  color: red;\n")
+                                      << "it is not a valid style sheet (line 1: '{' is not closed).";
+    QTest::newRow("sets a property")
+        << QByteArray("QLineEdit#Text2 { qproperty-maxLength: 3; }")
+        << "it is not a valid style sheet (line 1: \"qproperty-maxLength\" sets a property of the control; a "
+           "skin changes the look only).";
+    QTest::newRow("not a style sheet")
+        << QByteArray("[Skin]\nName=Parchment\n")
+        << "it is not a valid style sheet (line 2: unexpected '=' in a selector).";
+}
+
+void TestSkin::unusableSkin()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, why);
+    Program program;
+    program.writeSkin(content);
+
+    program.form.Form_Load();
+
+    QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
+    const QString description = "The skin file " + program.skinPath() + " cannot be used: " + why;
+    QVERIFY2(program.fake.messages.shown[0].prompt.startsWith(reportAt106(description)),
+             qPrintable(program.fake.messages.shown[0].prompt));
+    QCOMPARE(program.fake.messages.shown[0].style, 48);
+    // The kit calls after the refused load are not made; the colours set before it stay.
+    QCOMPARE(program.observer.described().size(), 1);
+    for (const QString& name : surfaces) {
+        auto* surface = name == "Form1" ? &program.form : program.form.findChild<QWidget*>(name);
+        QCOMPARE(surface->palette().color(QPalette::Window), faceColour());
+    }
+    QVERIFY(program.form.styleSheet().isEmpty());
+    // Start-up went on with the connection and the book list.
+    QCOMPARE(program.form.store().State(), 1);
+    QCOMPARE(program.form.findChild<QComboBox*>("cboBookTitle")->count(), 3);
+}
+
+void TestSkin::sizeLimit_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("usable");
+    QTest::newRow("1 MB") << 1024 * 1024 << true;
+    QTest::newRow("1 MB and a byte") << 1024 * 1024 + 1 << false;
+}
+
+void TestSkin::sizeLimit()
+{
+    QFETCH(int, size);
+    QFETCH(bool, usable);
+    Program program;
+    QByteArray sheet = usableSheet + "/*";
+    sheet += QByteArray(size - sheet.size() - 2, 'x') + "*/";
+    QCOMPARE(sheet.size(), size);
+    program.writeSkin(sheet);
+
+    program.form.Form_Load();
+
+    if (usable) {
+        QVERIFY(program.fake.messages.shown.empty());
+        QCOMPARE(program.form.styleSheet().size(), size);
+    } else {
+        QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
+        const QString description =
+            "The skin file " + program.skinPath() + " cannot be used: it is larger than 1 MB.";
+        QVERIFY2(program.fake.messages.shown[0].prompt.startsWith(reportAt106(description)),
+                 qPrintable(program.fake.messages.shown[0].prompt.left(300)));
+        QVERIFY(program.form.styleSheet().isEmpty());
+    }
+}
+
+void TestSkin::optionsWord_data()
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<int>("written");
+    QTest::newRow("6 gives 7") << 6 << 7;
+    QTest::newRow("7 stays 7") << 7 << 7;
+    QTest::newRow("top bit kept") << int(0x80000000) << int(0x80000001);
+}
+
+void TestSkin::optionsWord()
+{
+    QFETCH(int, read);
+    QFETCH(int, written);
+    Program program;
+    program.writeSkin(usableSheet);
+    program.skin->invoke(SkinFramework::Options, DispatchKind::PropertyPut, {read});
+    program.observer.calls.clear();
+
+    program.form.Form_Load();
+
+    QVERIFY(program.fake.messages.shown.empty());
+    QCOMPARE(program.observer.described().value(2), "1 put int:" + QString::number(written));
+    QCOMPARE(program.skin->invoke(SkinFramework::Options, DispatchKind::PropertyGet).toInt(), written);
+}
+
+// Options bit 0 and member 5, as start-up sets them: windows that open later without a parent wear the
+// skin, unless they carry a style sheet of their own.
+void TestSkin::skinReachesWindowsWithoutParent()
+{
+    Program program;
+    program.writeSkin(usableSheet);
+    program.form.Form_Load();
+    QDialog dialog;
+    QWidget other;
+    QWidget ownSheet;
+    ownSheet.setStyleSheet("QWidget { background: black; }");
+    for (QWidget* window : {static_cast<QWidget*>(&dialog), &other, &ownSheet})
+        window->show();
+    QCOMPARE(dialog.styleSheet(), QString::fromUtf8(usableSheet));
+    QCOMPARE(other.styleSheet(), QString::fromUtf8(usableSheet));
+    QCOMPARE(ownSheet.styleSheet(), QStringLiteral("QWidget { background: black; }"));
+}
+
+QTEST_MAIN(TestSkin)
+#include "tst_skin.moc"

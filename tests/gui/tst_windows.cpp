@@ -1,0 +1,286 @@
+// What the program does differently on Windows, run as a Windows executable (under Wine on the build
+// machines): backslashes in the program's paths and messages, hidden and system files, program folders
+// with letters beyond ASCII, files saved in the ANSI code page, the home page through explorer, the Jet
+// refusal and the executable's own resources.
+#include "app/Form1.h"
+#include "common/AppPaths.h"
+#include "common/Failure.h"
+#include "platform/core/OutputFile.h"
+#include "platform/widgets/QtServices.h"
+#include "store/ConnectionText.h"
+#include "store/ScriptureStore.h"
+#include "support/FakePlatform.h"
+#include "support/FixtureDatabase.h"
+
+#include <Settings.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <windows.h>
+
+namespace {
+
+const wchar_t* wide(const QString& text)
+{
+    return reinterpret_cast<const wchar_t*>(text.utf16());
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
+}
+
+// A program folder as the program sees it: native separators, no trailing separator.
+struct Program {
+    explicit Program(const QString& folder) : application(folder, QString::fromUtf8(Settings::productName)) {}
+    FakePlatform fake;
+    ApplicationObject application;
+    Form1 form{fake.platform, application};
+};
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void databaseNotFound_data();
+    void databaseNotFound();
+    void startsSearchesAndSavesInFolder_data();
+    void startsSearchesAndSavesInFolder();
+    void savedTextInAnsiCodePage_data();
+    void savedTextInAnsiCodePage();
+    void homePageThroughExplorer();
+    void jetFileIsRefusedWithReason();
+    void executableCarriesIconAndVersion();
+
+private:
+    // A fresh folder below the temporary folder, in native form ("C:\users\...\Bíblia").
+    QString makeFolder(const QString& name);
+    QTemporaryDir m_dir;
+    int m_case = 0;
+};
+
+void TestWindows::init()
+{
+    QVERIFY(m_dir.isValid());
+    ++m_case;
+}
+
+QString TestWindows::makeFolder(const QString& name)
+{
+    const QString folder = m_dir.path() + QStringLiteral("/%1/").arg(m_case) + name;
+    if (!QDir().mkpath(folder))
+        return QString();
+    return QDir::toNativeSeparators(folder);
+}
+
+void TestWindows::databaseNotFound_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<DWORD>("attributes"); // set on a good database file of that name
+    QTest::newRow("no file") << "none" << DWORD(0);
+    QTest::newRow("a folder of that name") << "folder" << DWORD(0);
+    QTest::newRow("hidden") << "file" << DWORD(FILE_ATTRIBUTE_HIDDEN);
+    QTest::newRow("system") << "file" << DWORD(FILE_ATTRIBUTE_SYSTEM);
+    QTest::newRow("hidden and system") << "file" << DWORD(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+}
+
+void TestWindows::databaseNotFound()
+{
+    QFETCH(QString, shape);
+    QFETCH(DWORD, attributes);
+    const QString folder = makeFolder(QStringLiteral("Bíblia"));
+    const QString database = folder + QStringLiteral("\\bible.mdb");
+    if (shape == "folder")
+        QVERIFY(QDir().mkpath(database));
+    if (shape == "file") {
+        FixtureDatabase::writeSample(database);
+        QVERIFY(SetFileAttributesW(wide(database), attributes));
+        const DWORD stored = GetFileAttributesW(wide(database));
+        if (stored == INVALID_FILE_ATTRIBUTES || (stored & attributes) != attributes)
+            QSKIP("This file system does not keep the hidden and system attributes");
+    }
+
+    Program program(folder);
+    program.form.Form_Load();
+    QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
+    const ShownMessage& message = program.fake.messages.shown[0];
+    // "C:\users\...\1\Bíblia\bible.mdb not found.": backslashes throughout, the folder's own letters.
+    QVERIFY2(!message.prompt.contains(QLatin1Char('/')), qPrintable(message.prompt));
+    QCOMPARE(message.prompt, database + QStringLiteral(" not found."));
+    QVERIFY(message.prompt.endsWith(QStringLiteral("\\Bíblia\\bible.mdb not found.")));
+    QCOMPARE(message.style, 0);
+    QCOMPARE(message.title, std::nullopt);
+    QVERIFY(program.fake.program.ended());
+    QCOMPARE(program.form.windowTitle(), QString());
+}
+
+void TestWindows::startsSearchesAndSavesInFolder_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("letters of the ANSI code page") << "Bíblia"
+                                                   << "Résultats.txt";
+    QTest::newRow("letters beyond it") << "Библия Σ"
+                                       << "Итоги.txt";
+    QTest::newRow("beyond the BMP") << QString::fromUtf8("Bible \xF0\x9F\x93\x96") << "x.txt";
+}
+
+void TestWindows::startsSearchesAndSavesInFolder()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QString, fileName);
+    const QString folder = makeFolder(folderName);
+    QVERIFY(!folder.isEmpty());
+    FixtureDatabase::writeSample(folder + QStringLiteral("\\bible.mdb"));
+    QVERIFY(
+        QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), folder + QStringLiteral("\\HAND-M.CUR")));
+
+    Program program(folder);
+    program.form.Form_Load();
+    QCOMPARE(program.fake.messages.prompts(), QStringList());
+    QCOMPARE(program.form.windowTitle(), QStringLiteral("Lumenquill Software"));
+    QCOMPARE(program.form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), 3);
+    QVERIFY(program.form.pointer().hasCustomImage());
+
+    program.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("beginning"));
+    program.form.PushButton1_Click();
+    const QString results =
+        QStringLiteral("Genesis 1:1 In the beginning God created the heaven and the earth.\r\n"
+                       "John 1:1 In the beginning was the Word.\r\n");
+    QCOMPARE(program.form.resultsText(), results);
+    QCOMPARE(program.fake.messages.prompts(), QStringList({QStringLiteral("Done.")}));
+
+    const QString saved = folder + QLatin1Char('\\') + fileName;
+    program.fake.fileDialog.nextFileName = saved;
+    program.form.PushButton2_Click();
+    QCOMPARE(program.fake.messages.prompts(), QStringList({QStringLiteral("Done.")}));
+    QCOMPARE(readAll(saved), results.toLatin1() + "\r\n");
+}
+
+void TestWindows::savedTextInAnsiCodePage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("expected"); // in code page 1252, without the line end
+    QTest::newRow("ASCII") << "John 11:35 Jesus wept." << QByteArray("John 11:35 Jesus wept.");
+    QTest::newRow("Latin letters of the page")
+        << "Café Ñandú, Straße" << QByteArray("Caf\xE9 \xD1\x61nd\xFA, Stra\xDF\x65");
+    QTest::newRow("the page's own punctuation")
+        << "“Amen” – €5" << QByteArray("\x93\x41men\x94 \x96 \x80\x35");
+    QTest::newRow("no look-alikes for letters it lacks") << "Ā Ł ő ț" << QByteArray("? ? ? ?");
+    QTest::newRow("other scripts") << "Σοφία Жизнь" << QByteArray("????? ?????");
+    QTest::newRow("one mark for a character beyond the BMP")
+        << QString::fromUtf8("a\xF0\x9F\x93\x96z") << QByteArray("a?z");
+    QTest::newRow("lone surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("z"))
+                                    << QByteArray("a?z");
+}
+
+void TestWindows::savedTextInAnsiCodePage()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, expected);
+    if (GetACP() != 1252)
+        QSKIP("The rows are written for the ANSI code page 1252 (Western European)");
+    const QString path = makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\saved.txt");
+    OutputFile file;
+    file.open(path);
+    file.print(text);
+    file.close();
+    QCOMPARE(readAll(path), expected + "\r\n");
+}
+
+void TestWindows::homePageThroughExplorer()
+{
+    // The fake explorer.exe sits beside this executable, where a started "explorer" is looked for first.
+    QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/explorer.exe")));
+    const QString log =
+        QDir::toNativeSeparators(makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\explorer.log"));
+    // The process environment itself, which a started process inherits (qputenv would go through the
+    // ANSI code page and lose the folder's "í" in some).
+    QVERIFY(SetEnvironmentVariableW(L"LUMENQUILL_EXPLORER_LOG", wide(log)));
+    const QString address = QString::fromUtf8(Settings::homePageAddress);
+    QtBrowser browser;
+    browser.openAddress(address);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 30000);
+    const QStringList lines = QString::fromUtf8(readAll(log)).split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), QStringLiteral("explorer \"%1\"").arg(address));
+    QCOMPARE(lines.value(1), QString::number(SW_SHOWMINIMIZED));
+}
+
+void TestWindows::jetFileIsRefusedWithReason()
+{
+    const QString folder = makeFolder(QStringLiteral("Bíblia"));
+    QByteArray jet(2048, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    QFile file(folder + QStringLiteral("\\bible.mdb"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(jet);
+    file.close();
+    ScriptureStore store;
+    try {
+        store.Open(ConnectionText::forFolder(folder));
+        QFAIL("a Jet file was opened");
+    } catch (const Failure& failure) {
+        QVERIFY2(failure.description().contains(QStringLiteral("cannot read Jet files")),
+                 qPrintable(failure.description()));
+        QVERIFY2(failure.description().contains(folder + QStringLiteral("\\bible.mdb")),
+                 qPrintable(failure.description()));
+    }
+    QCOMPARE(store.State(), 0);
+}
+
+void TestWindows::executableCarriesIconAndVersion()
+{
+    const QString exe = QDir::toNativeSeparators(QStringLiteral(LUMENQUILL_EXE));
+    QVERIFY2(QFileInfo::exists(exe), qPrintable(exe));
+
+    // Version information: the product and the version Explorer's Properties show.
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(wide(exe), &ignored);
+    QVERIFY(size > 0);
+    QByteArray info(static_cast<int>(size), '\0');
+    QVERIFY(GetFileVersionInfoW(wide(exe), 0, size, info.data()));
+    auto value = [&](const wchar_t* name) {
+        void* text = nullptr;
+        UINT length = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (!VerQueryValueW(info.data(), key.c_str(), &text, &length) || length == 0)
+            return QString();
+        return QString::fromWCharArray(static_cast<const wchar_t*>(text));
+    };
+    QCOMPARE(value(L"ProductName"), QStringLiteral("Lumenquill Software"));
+    QCOMPARE(value(L"FileVersion"), QStringLiteral(LUMENQUILL_VERSION));
+    QCOMPARE(value(L"OriginalFilename"), QStringLiteral("lumenquill.exe"));
+
+    // The icon: one group of four images, 32x32 in 24-bit colour and 48, 128, 256 in 32-bit.
+    HMODULE module =
+        LoadLibraryExW(wide(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    QVERIFY(module);
+    QStringList images;
+    EnumResourceNamesW(
+        module, RT_GROUP_ICON,
+        [](HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR param) -> BOOL {
+            HRSRC found = FindResourceW(m, name, type);
+            const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(m, found)));
+            const int count = bytes[4] | (bytes[5] << 8);
+            auto* list = reinterpret_cast<QStringList*>(param);
+            for (int i = 0; i < count; ++i) {
+                const unsigned char* entry = bytes + 6 + 14 * i; // GRPICONDIRENTRY
+                const int side = entry[0] ? entry[0] : 256;
+                list->append(QStringLiteral("%1x%1 %2-bit").arg(side).arg(entry[6] | (entry[7] << 8)));
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&images));
+    FreeLibrary(module);
+    QCOMPARE(images, QStringList({"32x32 24-bit", "48x48 32-bit", "128x128 32-bit", "256x256 32-bit"}));
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
