@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QProcess>
+#include "support/OwnServers.h"
+
 #include <QString>
 
 // An X server of the test's own (Xvfb), never the user's display, on the first free display number: Xvfb
@@ -11,16 +11,11 @@
 class OwnXServer {
 public:
     OwnXServer();
-    ~OwnXServer();
-    OwnXServer(const OwnXServer&) = delete;
-    OwnXServer& operator=(const OwnXServer&) = delete;
 
     const QString& display() const { return m_display; }
-    const QString& problem() const { return m_problem; }
+    const QString& problem() const { return m_server.problem(); }
 
 private:
-    QProcess m_process;
-    QByteArray m_output;
+    OwnServer m_server;
     QString m_display;
-    QString m_problem;
 };
