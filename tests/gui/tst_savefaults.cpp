@@ -109,6 +109,10 @@ void TestSaveFaults::saveResults()
     QFETCH(bool, cancel);
     QFETCH(QStringList, log);
     QFETCH(QString, dialog);
+#ifdef Q_OS_WIN
+    // "*.*" stays as it is on Windows, where it is every file (tst_export checks the filter itself).
+    dialog.replace(QStringLiteral("All Files (*)"), QStringLiteral("All Files (*.*)"));
+#endif
     QFETCH(QList<int>, pointer);
     QFETCH(QByteArray, file);
     QFETCH(int, closes);
