@@ -4,6 +4,7 @@
 
 #include "support/OwnServers.h"
 #include "support/OwnXServer.h"
+#include "support/ProcessRun.h"
 #include "support/SearchWindow.h"
 
 #include <QApplication>
@@ -38,25 +39,12 @@ QJsonObject readThroughAtSpi(const QList<int>& offsets)
                           QString::number(QCoreApplication::applicationPid()), QStringLiteral("Results")};
     for (int offset : offsets)
         arguments << QString::number(offset);
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(60000);
-    process.start(python(), arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
+    const ProcessRun run = runWhileAnswering(python(), arguments);
+    if (!run.ended)
         return {};
-    }
-    const QByteArray output = process.readAllStandardOutput();
-    if (process.exitCode() != 0)
-        qWarning("reader failed: %s", process.readAllStandardError().constData());
-    return QJsonDocument::fromJson(output).object();
+    if (run.exitCode != 0)
+        qWarning("reader failed: %s", run.errors.constData());
+    return QJsonDocument::fromJson(run.output).object();
 }
 
 QString lines(int count)

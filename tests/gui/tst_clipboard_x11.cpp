@@ -8,6 +8,7 @@
 #include "platform/widgets/QtServices.h"
 #include "support/FakePlatform.h"
 #include "support/OwnXServer.h"
+#include "support/ProcessRun.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -49,23 +50,8 @@ struct XclipRun {
 
 XclipRun runXclip(const QStringList& arguments)
 {
-    QProcess process;
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timeout.start(60000);
-    process.start(QStringLiteral("xclip"), arguments);
-    loop.exec();
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return {};
-    }
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput()};
+    const ProcessRun run = runWhileAnswering(QStringLiteral("xclip"), arguments);
+    return {run.exitCode, run.output};
 }
 
 XclipRun paste()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExitCode.h"
+
 #include <string>
 
 // The output file of an import, written under a temporary name in the target folder
@@ -45,3 +47,19 @@ private:
     bool m_overwrite = false;
     int m_lockFd = -1;
 };
+
+// The exit code an import ends with when prepare() gave `status`: Ok for Ready.
+inline ExitCode exitCodeFor(AtomicOutputFile::Status status)
+{
+    switch (status) {
+    case AtomicOutputFile::Status::Ready:
+        return ExitCode::Ok;
+    case AtomicOutputFile::Status::OutputExists:
+        return ExitCode::OutputExists;
+    case AtomicOutputFile::Status::FolderNotWritable:
+        return ExitCode::FolderNotWritable;
+    case AtomicOutputFile::Status::Failed:
+        break;
+    }
+    return ExitCode::ImportFailed;
+}

@@ -65,16 +65,9 @@ ExitCode JetImporter::run()
                     "'" + m_options.moduleName + "' lists no book (qryBooktitles is empty)");
 
     AtomicOutputFile output;
-    switch (output.prepare(m_options.outputPath, m_options.force)) {
-    case AtomicOutputFile::Status::OutputExists:
-        return fail(ExitCode::OutputExists, output.error());
-    case AtomicOutputFile::Status::FolderNotWritable:
-        return fail(ExitCode::FolderNotWritable, output.error());
-    case AtomicOutputFile::Status::Failed:
-        return fail(ExitCode::ImportFailed, output.error());
-    case AtomicOutputFile::Status::Ready:
-        break;
-    }
+    if (const ExitCode code = exitCodeFor(output.prepare(m_options.outputPath, m_options.force));
+        code != ExitCode::Ok)
+        return fail(code, output.error());
     BibleDatabase database;
     if (!database.open(output.temporaryPath()))
         return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
