@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 QString lastError(sqlite3* db)
@@ -69,11 +72,11 @@ public:
         case SQLITE_BLOB: {
             const void* data = sqlite3_column_blob(m_statement, column);
             return FieldValue::blob(
-                QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
+                copied(column, static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
         }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-            return FieldValue::text(QByteArray(text, sqlite3_column_bytes(m_statement, column)));
+            return FieldValue::text(copied(column, text, sqlite3_column_bytes(m_statement, column)));
         }
         }
     }
@@ -85,6 +88,24 @@ public:
     }
 
 private:
+    // The bytes of a column copied out. Each column keeps the block of its last copy: when the caller
+    // has let that copy go, the next row's value is written into the same block, so a walk allocates
+    // nothing per row.
+    QByteArray copied(int column, const char* bytes, int length)
+    {
+        if (column >= int(m_copies.size()))
+            m_copies.resize(std::size_t(column) + 1);
+        QByteArray& copy = m_copies[std::size_t(column)];
+        if (copy.isDetached() && copy.capacity() >= length) {
+            copy.resize(length);
+            if (length > 0)
+                std::memcpy(copy.data(), bytes, std::size_t(length));
+        } else {
+            copy = QByteArray(bytes, length);
+        }
+        return copy;
+    }
+
     void requireRow() const
     {
         if (m_end)
@@ -100,6 +121,7 @@ private:
     bool m_budgeted;
     bool m_end = true;
     int m_ticks = 0;
+    std::vector<QByteArray> m_copies;
 };
 
 class Sqlite : public StoreDatabase {
@@ -252,6 +274,11 @@ private:
 
 namespace SqliteDatabase {
 
+int connectionFlags()
+{
+    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+}
+
 std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder)
 {
     auto database = std::make_unique<Sqlite>(db, path, versesInOrder);
@@ -262,7 +289,7 @@ std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, 
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &db, SqliteDatabase::connectionFlags(), nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     }

@@ -47,6 +47,7 @@ private slots:
     void wholeBibleRunsByChapterThenVerseAcrossBooks();
     void clusteredTableKeepsCanonicalOrderWithoutSorting();
     void severalRecordSetsOpenAtOnce();
+    void valuesKeptAcrossRowsStayAsRead();
     void fieldsByNameAnyCaseAndByPosition();
     void recordSetMisuseFails();
     void closingTheStoreClosesItsRecordSets();
@@ -443,6 +444,34 @@ void TestScriptureStore::severalRecordSetsOpenAtOnce()
     }
     QCOMPARE(outerRows, 6);
     QCOMPARE(innerRows, 18);
+}
+
+// A value is a copy: one still held when the walk moves on keeps the row it was read from, whether
+// or not the next row's value is read, and of whatever length it is.
+void TestScriptureStore::valuesKeptAcrossRowsStayAsRead()
+{
+    FixtureDatabase::write(m_path, {QStringLiteral("Genesis")},
+                           {{QStringLiteral("Genesis"), 1, 1, QStringLiteral("a long first verse")},
+                            {QStringLiteral("Genesis"), 1, 2, QStringLiteral("a")},
+                            {QStringLiteral("Genesis"), 1, 3, QStringLiteral("a third, longer than both")}});
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%a%")), store, 3, 1);
+    QList<FieldValue> kept;
+    QStringList readAtOnce;
+    while (!result.Eof()) {
+        kept << result.Fields("TextData").Value();
+        readAtOnce << result.Fields("TextData").Value().toText();
+        result.MoveNext();
+    }
+    QStringList keptTexts;
+    for (const FieldValue& value : kept)
+        keptTexts << value.toText();
+    const QStringList expected{QStringLiteral("a long first verse"), QStringLiteral("a"),
+                               QStringLiteral("a third, longer than both")};
+    QCOMPARE(keptTexts, expected);
+    QCOMPARE(readAtOnce, expected);
 }
 
 void TestScriptureStore::fieldsByNameAnyCaseAndByPosition()
