@@ -22,8 +22,8 @@ constexpr int titleListBudget = 10000;
 
 class SqliteCursor : public StoreCursor {
 public:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* statement, bool budgeted)
-        : m_db(db), m_statement(statement), m_budgeted(budgeted)
+    SqliteCursor(sqlite3* db, sqlite3_stmt* statement, bool budgeted, bool storedAsUtf8)
+        : m_db(db), m_statement(statement), m_budgeted(budgeted), m_storedAsUtf8(storedAsUtf8)
     {
     }
     ~SqliteCursor() override { sqlite3_finalize(m_statement); }
@@ -75,7 +75,11 @@ public:
                 copied(column, static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
         }
         default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+            // A text stored as UTF-8 is taken as its bytes: asking for it as text would have SQLite copy
+            // it once more to end it with a zero.
+            const auto* text = m_storedAsUtf8
+                                   ? static_cast<const char*>(sqlite3_column_blob(m_statement, column))
+                                   : reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
             return FieldValue::text(copied(column, text, sqlite3_column_bytes(m_statement, column)));
         }
         }
@@ -119,6 +123,7 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     bool m_budgeted;
+    bool m_storedAsUtf8;
     bool m_end = true;
     int m_ticks = 0;
     std::vector<QByteArray> m_copies;
@@ -143,6 +148,7 @@ public:
         m_hasRowid = prepares("SELECT rowid FROM BibleTable LIMIT 0");
         readBibleColumns();
         m_quotesAscii = readQuotesSetting();
+        m_storedAsUtf8 = SqliteMatching::storesUtf8(m_db);
     }
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
@@ -163,8 +169,8 @@ public:
             sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
         }
-        auto cursor = std::make_unique<SqliteCursor>(m_db, prepared,
-                                                     statement.shape() == Statement::Shape::BookTitleList);
+        auto cursor = std::make_unique<SqliteCursor>(
+            m_db, prepared, statement.shape() == Statement::Shape::BookTitleList, m_storedAsUtf8);
         cursor->step();
         return cursor;
     }
@@ -267,6 +273,7 @@ private:
     bool m_versesInOrder;
     bool m_hasRowid = true;
     bool m_quotesAscii = false;
+    bool m_storedAsUtf8 = false;
     std::vector<Column> m_columns;
 };
 
