@@ -311,7 +311,7 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 
     bool presorted = false;
     auto connection = std::make_unique<Connection>();
-    if (sqlite3_open_v2(":memory:", &connection->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(":memory:", &connection->db, SqliteDatabase::connectionFlags(), nullptr) !=
             SQLITE_OK ||
         SqliteMatching::registerOn(connection->db) != SQLITE_OK)
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));

@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Wildcard match of an already folded pattern against a value folded element by element.
@@ -80,6 +84,64 @@ std::string withoutPercentRuns(std::string_view pattern)
     return out;
 }
 
+enum class AsciiSearch { found, absent, notAscii };
+
+// True when the `literal.size()` bytes at `at` equal `literal` (folded ASCII) with ASCII letters folded.
+bool equalsFolded(const char* at, std::string_view literal)
+{
+    for (std::size_t j = 0; j < literal.size(); ++j) {
+        if (UnicodeText::foldAscii(at[j]) != literal[j])
+            return false;
+    }
+    return true;
+}
+
+// Looks for `literal` (folded ASCII, not empty) in `value` with ASCII letters folded, without a folded
+// copy of the value. A place found is a match whatever else the value holds: ASCII characters fold on
+// their own, whatever is around them. Nothing found is an answer only for a value that is ASCII
+// throughout; otherwise the caller folds the whole value.
+AsciiSearch findFoldedAscii(std::string_view value, std::string_view literal)
+{
+    const std::size_t k = literal.size();
+    const std::size_t n = value.size();
+    const char* const v = value.data();
+    std::size_t at = 0;   // the next place to try
+    std::size_t seen = 0; // bytes [0, seen) are known to be ASCII
+#if defined(__SSE2__)
+    // Sixteen places at a time: those whose first and last bytes fold to the literal's first and last
+    // are compared in full. A letter's two cases differ only in bit 0x20.
+    auto folding = [](char c) { return _mm_set1_epi8(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const __m128i first = _mm_set1_epi8(literal.front());
+    const __m128i last = _mm_set1_epi8(literal.back());
+    const __m128i firstFold = folding(literal.front());
+    const __m128i lastFold = folding(literal.back());
+    __m128i high = _mm_setzero_si128();
+    for (; at + k + 15 <= n; at += 16) {
+        const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at));
+        const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + at + k - 1));
+        high = _mm_or_si128(high, starts);
+        const __m128i both = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(starts, firstFold), first),
+                                           _mm_cmpeq_epi8(_mm_or_si128(ends, lastFold), last));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(both)); mask != 0; mask &= mask - 1) {
+            if (equalsFolded(v + at + std::size_t(__builtin_ctz(mask)), literal))
+                return AsciiSearch::found;
+        }
+    }
+    if (_mm_movemask_epi8(high) != 0)
+        return AsciiSearch::notAscii;
+    seen = at;
+#endif
+    for (; at + k <= n; ++at) {
+        if (UnicodeText::foldAscii(v[at]) == literal.front() && equalsFolded(v + at, literal))
+            return AsciiSearch::found;
+    }
+    for (std::size_t i = seen; i < n; ++i) {
+        if (static_cast<unsigned char>(v[i]) >= 0x80)
+            return AsciiSearch::notAscii;
+    }
+    return AsciiSearch::absent;
+}
+
 } // namespace
 
 LikePattern::LikePattern(std::string_view pattern) : LikePattern(withoutPercentRuns(pattern), 0) {}
@@ -107,7 +169,11 @@ bool LikePattern::matches(std::string_view utf8Value) const
 {
     // ASCII letters can match non-ASCII ones (the Kelvin sign folds to k), so the byte-wise path is
     // only taken when both sides are ASCII.
-    if (m_asciiPattern) {
+    if (m_containsForm && !m_literal.empty()) {
+        const AsciiSearch search = findFoldedAscii(utf8Value, m_literal);
+        if (search != AsciiSearch::notAscii)
+            return search == AsciiSearch::found;
+    } else if (m_asciiPattern) {
         thread_local std::string foldedAscii;
         if (foldAsciiInto(utf8Value, foldedAscii))
             return matchesAscii(foldedAscii);

@@ -6,6 +6,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 QString lastError(sqlite3* db)
@@ -19,8 +22,8 @@ constexpr int titleListBudget = 10000;
 
 class SqliteCursor : public StoreCursor {
 public:
-    SqliteCursor(sqlite3* db, sqlite3_stmt* statement, bool budgeted)
-        : m_db(db), m_statement(statement), m_budgeted(budgeted)
+    SqliteCursor(sqlite3* db, sqlite3_stmt* statement, bool budgeted, bool storedAsUtf8)
+        : m_db(db), m_statement(statement), m_budgeted(budgeted), m_storedAsUtf8(storedAsUtf8)
     {
     }
     ~SqliteCursor() override { sqlite3_finalize(m_statement); }
@@ -69,11 +72,15 @@ public:
         case SQLITE_BLOB: {
             const void* data = sqlite3_column_blob(m_statement, column);
             return FieldValue::blob(
-                QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
+                copied(column, static_cast<const char*>(data), sqlite3_column_bytes(m_statement, column)));
         }
         default: {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-            return FieldValue::text(QByteArray(text, sqlite3_column_bytes(m_statement, column)));
+            // A text stored as UTF-8 is taken as its bytes: asking for it as text would have SQLite copy
+            // it once more to end it with a zero.
+            const auto* text = m_storedAsUtf8
+                                   ? static_cast<const char*>(sqlite3_column_blob(m_statement, column))
+                                   : reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+            return FieldValue::text(copied(column, text, sqlite3_column_bytes(m_statement, column)));
         }
         }
     }
@@ -85,6 +92,24 @@ public:
     }
 
 private:
+    // The bytes of a column copied out. Each column keeps the block of its last copy: when the caller
+    // has let that copy go, the next row's value is written into the same block, so a walk allocates
+    // nothing per row.
+    QByteArray copied(int column, const char* bytes, int length)
+    {
+        if (column >= int(m_copies.size()))
+            m_copies.resize(std::size_t(column) + 1);
+        QByteArray& copy = m_copies[std::size_t(column)];
+        if (copy.isDetached() && copy.capacity() >= length) {
+            copy.resize(length);
+            if (length > 0)
+                std::memcpy(copy.data(), bytes, std::size_t(length));
+        } else {
+            copy = QByteArray(bytes, length);
+        }
+        return copy;
+    }
+
     void requireRow() const
     {
         if (m_end)
@@ -98,8 +123,10 @@ private:
     sqlite3* m_db;
     sqlite3_stmt* m_statement;
     bool m_budgeted;
+    bool m_storedAsUtf8;
     bool m_end = true;
     int m_ticks = 0;
+    std::vector<QByteArray> m_copies;
 };
 
 class Sqlite : public StoreDatabase {
@@ -121,6 +148,7 @@ public:
         m_hasRowid = prepares("SELECT rowid FROM BibleTable LIMIT 0");
         readBibleColumns();
         m_quotesAscii = readQuotesSetting();
+        m_storedAsUtf8 = SqliteMatching::storesUtf8(m_db);
     }
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
@@ -141,8 +169,8 @@ public:
             sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
         }
-        auto cursor = std::make_unique<SqliteCursor>(m_db, prepared,
-                                                     statement.shape() == Statement::Shape::BookTitleList);
+        auto cursor = std::make_unique<SqliteCursor>(
+            m_db, prepared, statement.shape() == Statement::Shape::BookTitleList, m_storedAsUtf8);
         cursor->step();
         return cursor;
     }
@@ -245,12 +273,18 @@ private:
     bool m_versesInOrder;
     bool m_hasRowid = true;
     bool m_quotesAscii = false;
+    bool m_storedAsUtf8 = false;
     std::vector<Column> m_columns;
 };
 
 } // namespace
 
 namespace SqliteDatabase {
+
+int connectionFlags()
+{
+    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+}
 
 std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder)
 {
@@ -262,7 +296,7 @@ std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, 
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(":memory:", &db, SqliteDatabase::connectionFlags(), nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     }

@@ -15,6 +15,11 @@ struct sqlite3;
 // numeric order of Chapter and Verse are SQLite's work for both.
 namespace SqliteDatabase {
 
+// How both backends open their in-memory connection: read-write (a Jet file's tables are loaded into
+// it), and without SQLite's connection lock, which every column read would otherwise take: a store
+// and its record sets are used from one thread only.
+int connectionFlags();
+
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
 // memory and read in place (a WAL-mode image is read as the main file holds it). On failure, throws
 // Failure with the engine's words and `path`.

@@ -17,6 +17,16 @@ std::string_view textOf(sqlite3_value* value)
     return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
 }
 
+// The bytes of a value compared by like(): a text of a database stored as UTF-8 as it is stored (asked
+// for as text, SQLite would first copy it to end it with a zero), anything else as its UTF-8 text.
+std::string_view comparedText(sqlite3_context* context, sqlite3_value* value)
+{
+    if (sqlite3_user_data(context) == nullptr || sqlite3_value_type(value) != SQLITE_TEXT)
+        return textOf(value);
+    const auto* bytes = static_cast<const char*>(sqlite3_value_blob(value));
+    return std::string_view(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
 void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
 {
     if (argc != 2) {
@@ -38,7 +48,7 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_int(context, pattern->matches(textOf(argv[1])) ? 1 : 0);
+    sqlite3_result_int(context, pattern->matches(comparedText(context, argv[1])) ? 1 : 0);
 }
 
 int compareTitles(void*, int lengthA, const void* a, int lengthB, const void* b)
@@ -101,12 +111,29 @@ void failFunction(sqlite3_context* context, int, sqlite3_value** argv)
 
 namespace SqliteMatching {
 
+bool storesUtf8(sqlite3* db)
+{
+    sqlite3_stmt* query = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        const auto* encoding = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        utf8 = encoding && std::string_view(encoding) == "UTF-8";
+    }
+    sqlite3_finalize(query);
+    return utf8;
+}
+
 int registerOn(sqlite3* db)
 {
+    // Marks the like() of a database whose texts are stored as UTF-8.
+    static char utf8Mark;
+    void* const likeData = storesUtf8(db) ? &utf8Mark : nullptr;
+
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    int rc = sqlite3_create_function(db, "like", 2, flags, nullptr, likeFunction, nullptr, nullptr);
+    int rc = sqlite3_create_function(db, "like", 2, flags, likeData, likeFunction, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
+        rc = sqlite3_create_function(db, "like", 3, flags, likeData, likeFunction, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation(db, titleCollation, SQLITE_UTF8, nullptr, compareTitles);
     const struct {

@@ -8,4 +8,7 @@ struct sqlite3;
 namespace SqliteMatching {
 inline constexpr const char* titleCollation = "UNICODE_NOCASE";
 int registerOn(sqlite3* db);
+// True when the database's texts are stored as UTF-8 (its encoding is fixed when it is made), so their
+// bytes can be read as they are stored.
+bool storesUtf8(sqlite3* db);
 } // namespace SqliteMatching

@@ -8,6 +8,8 @@ private slots:
     void matching_data();
     void matching();
     void runOfPercentCompilesAsOne();
+    void containsAtEveryPlace_data();
+    void containsAtEveryPlace();
 };
 
 void TestLikePattern::matching_data()
@@ -102,6 +104,45 @@ void TestLikePattern::runOfPercentCompilesAsOne()
     QCOMPARE(many.length(), one.length());
     QVERIFY(many.matches("The LORD is my shepherd"));
     QVERIFY(!many.matches("The Lamb"));
+}
+
+// "%word%" is looked for sixteen places at a time: the word at every place of a long value, in either
+// case, must be found, and a byte that only differs from a letter in its case bit must not be.
+void TestLikePattern::containsAtEveryPlace_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("placed");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("word") << "lord" << "LoRd" << "" << true;
+    QTest::newRow("one letter") << "k" << "K" << "" << true;
+    QTest::newRow("not a letter: @ is not `") << "@x[" << "`x{" << "" << false;
+    QTest::newRow("not a letter, found") << "@x[" << "@X[" << "" << true;
+    QTest::newRow("first letter only") << "lord" << "lorx" << "" << false;
+    QTest::newRow("non-ASCII beside it") << "lord" << "LORD" << "é" << true;
+    QTest::newRow("kelvin sign is k, anywhere") << "k" << "K" << "" << true;
+    QTest::newRow("kelvin sign inside a word") << "ok" << "oK" << "é" << true;
+    QTest::newRow("non-ASCII, no word") << "lord" << "é" << "" << false;
+}
+
+void TestLikePattern::containsAtEveryPlace()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, placed);
+    QFETCH(QString, elsewhere);
+    QFETCH(bool, matches);
+    const LikePattern compiled(QStringLiteral("%%1%").arg(word).toUtf8().toStdString());
+    for (int length : {0, 1, 15, 16, 17, 40, 70}) {
+        const QString filler(length, QLatin1Char('-'));
+        for (int at = 0; at <= length; ++at) {
+            for (bool elsewhereFirst : {false, true}) {
+                QString value = filler;
+                value.insert(at, placed);
+                value.insert(elsewhereFirst ? 0 : value.size(), elsewhere);
+                QVERIFY2(compiled.matches(value.toUtf8().toStdString()) == matches, qPrintable(value));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLikePattern)

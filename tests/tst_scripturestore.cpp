@@ -47,6 +47,8 @@ private slots:
     void wholeBibleRunsByChapterThenVerseAcrossBooks();
     void clusteredTableKeepsCanonicalOrderWithoutSorting();
     void severalRecordSetsOpenAtOnce();
+    void valuesKeptAcrossRowsStayAsRead_data();
+    void valuesKeptAcrossRowsStayAsRead();
     void fieldsByNameAnyCaseAndByPosition();
     void recordSetMisuseFails();
     void closingTheStoreClosesItsRecordSets();
@@ -443,6 +445,51 @@ void TestScriptureStore::severalRecordSetsOpenAtOnce()
     }
     QCOMPARE(outerRows, 6);
     QCOMPARE(innerRows, 18);
+}
+
+// A value is a copy: one still held when the walk moves on keeps the row it was read from, whether
+// or not the next row's value is read, and of whatever length it is; and texts come out as UTF-8 and
+// match the same in whichever encoding the file stores them.
+void TestScriptureStore::valuesKeptAcrossRowsStayAsRead_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::newRow("UTF-8") << "UTF-8";
+    QTest::newRow("UTF-16le") << "UTF-16le";
+    QTest::newRow("UTF-16be") << "UTF-16be";
+}
+
+void TestScriptureStore::valuesKeptAcrossRowsStayAsRead()
+{
+    QFETCH(QString, encoding);
+    FixtureDatabase::execute(m_path, QStringLiteral("PRAGMA encoding = '%1';"
+                                                    "CREATE TABLE Metadata(Key TEXT PRIMARY KEY, Value TEXT);")
+                                         .arg(encoding));
+    FixtureDatabase::write(m_path, {QStringLiteral("Genesis")},
+                           {{QStringLiteral("Genesis"), 1, 1, QStringLiteral("a long first verse, été")},
+                            {QStringLiteral("Genesis"), 1, 2, QStringLiteral("a")},
+                            {QStringLiteral("Genesis"), 1, 3, QStringLiteral("a third, longer than both")}});
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet accented;
+    accented.Open(Statement::versesMatching(QStringLiteral("%ÉTÉ%")), store, 3, 1);
+    QCOMPARE(accented.Fields("Verse").Value().toInt16(), 1);
+    accented.Close();
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%a%")), store, 3, 1);
+    QList<FieldValue> kept;
+    QStringList readAtOnce;
+    while (!result.Eof()) {
+        kept << result.Fields("TextData").Value();
+        readAtOnce << result.Fields("TextData").Value().toText();
+        result.MoveNext();
+    }
+    QStringList keptTexts;
+    for (const FieldValue& value : kept)
+        keptTexts << value.toText();
+    const QStringList expected{QStringLiteral("a long first verse, été"), QStringLiteral("a"),
+                               QStringLiteral("a third, longer than both")};
+    QCOMPARE(keptTexts, expected);
+    QCOMPARE(readAtOnce, expected);
 }
 
 void TestScriptureStore::fieldsByNameAnyCaseAndByPosition()
