@@ -75,9 +75,7 @@ void TestResultLine::resultLine()
     form.text2 = QStringLiteral("marked");
     SearchProcedures::startSearching(form);
     QCOMPARE(form.text1, expected);
-    QCOMPARE(ReportLines::all(form.fake.messages,
-                              QStringLiteral("in Tessaryn2021/08/31.Form1.PushButton1_Click ")),
-             reports);
+    QCOMPARE(ReportLines::all(form.fake.messages, "PushButton1_Click"), reports);
     QCOMPARE(ReportLines::plainPrompts(form.fake.messages), QStringList{QStringLiteral("Done.")});
     QCOMPARE(form.pointer, 0);
 }

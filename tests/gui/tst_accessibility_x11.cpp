@@ -5,7 +5,7 @@
 #include "support/OwnServers.h"
 #include "support/OwnXServer.h"
 #include "support/ProcessRun.h"
-#include "support/SearchWindow.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -67,7 +67,7 @@ private slots:
 
 private:
     QJsonObject searchAndRead(const QList<int>& offsets);
-    std::unique_ptr<SearchWindow> m_window;
+    std::unique_ptr<FaultyWindow> m_window;
 };
 
 void TestAccessibilityX11::initTestCase()
@@ -88,7 +88,7 @@ void TestAccessibilityX11::initTestCase()
     QList<FixtureDatabase::Verse> verses;
     for (int i = 1; i <= 12; ++i)
         verses << FixtureDatabase::Verse{QStringLiteral("Ruth"), 1, i, QStringLiteral("the verse %1").arg(i)};
-    m_window = std::make_unique<SearchWindow>(QStringList{QStringLiteral("Ruth")}, verses);
+    m_window = std::make_unique<FaultyWindow>(QStringList{QStringLiteral("Ruth")}, verses);
     m_window->form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_window->form));
     m_window->search(QStringLiteral("the"));

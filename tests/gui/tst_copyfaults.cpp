@@ -1,6 +1,5 @@
 #include "support/FaultPlan.h"
-#include "support/ReportLog.h"
-#include "support/SearchWindow.h"
+#include "support/TestWindow.h"
 
 #include <QtTest>
 
@@ -76,14 +75,14 @@ void TestCopyFaults::copyResults()
     QFETCH(int, clearTries);
     QFETCH(int, setTries);
 
-    SearchWindow window;
+    FaultyWindow window;
     window.form.setResultsText(results);
     for (const Fault& fault : faults)
         inject(window.fake.faults, fault);
 
     window.form.PushButton18_Click();
 
-    QCOMPARE(reportLog(window.fake.messages, QStringLiteral("PushButton18_Click")), log);
+    QCOMPARE(window.reportLog("PushButton18_Click"), log);
     QCOMPARE(window.fake.clipboard.content, content);
     QCOMPARE(window.fake.clipboard.clearTries, clearTries);
     QCOMPARE(window.fake.clipboard.setTries, setTries);

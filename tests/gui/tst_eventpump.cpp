@@ -2,16 +2,10 @@
 // walk runs, not only once at its start or after it.
 
 #include "platform/widgets/QtServices.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
-
-#include "app/Form1.h"
-
-#include <Settings.h>
+#include "support/TestWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -74,27 +68,25 @@ void TestEventPump::clearSearchClickedDuringALongWalkRunsBeforeItEnds()
 {
     QFETCH(int, rows);
     QFETCH(int, queuedAtPass);
-    QTemporaryDir dir;
-    const QString path = dir.path() + QStringLiteral("/bible.mdb");
-    FixtureDatabase::write(path, {QStringLiteral("Ruth")}, {});
-    FixtureDatabase::execute(path,
-                             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
-                                            "WHERE i + 1 < %1) INSERT INTO BibleTable SELECT 'Ruth', "
-                                            "i / 1000 + 1, i % 1000 + 1, 'word ' || i FROM n")
-                                 .arg(rows));
-
-    FakePlatform fake;
     QtEventPump pump;
-    Platform platform{fake.messages, pump,           fake.program,    fake.random,
-                      fake.browser,  fake.clipboard, fake.fileDialog, fake.files};
-    ApplicationObject application(dir.path(), QString::fromUtf8(Settings::productName));
-    Form1 form(platform, application);
-    form.Form_Load();
+    TestWindow window({.database =
+                           [&](const QString& path) {
+                               FixtureDatabase::write(path, {QStringLiteral("Ruth")}, {});
+                               FixtureDatabase::execute(
+                                   path,
+                                   QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 "
+                                                  "FROM n WHERE i + 1 < %1) INSERT INTO BibleTable SELECT "
+                                                  "'Ruth', i / 1000 + 1, i % 1000 + 1, 'word ' || i FROM n")
+                                       .arg(rows));
+                           },
+                       .events = &pump});
+    Form1& form = window.form;
+    FakePlatform& fake = window.fake;
     QVERIFY(!form.programEnded());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
-    auto* clear = form.findChild<QPushButton*>(QStringLiteral("PushButton9"));
+    auto* text2 = window.text2();
+    auto* clear = window.control<QPushButton>(QStringLiteral("PushButton9"));
     text2->setText(QStringLiteral("word"));
     fake.messages.shown.clear();
 

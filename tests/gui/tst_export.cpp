@@ -1,4 +1,3 @@
-#include "app/Form1.h"
 #include "common/ErrorReport.h"
 #include "common/Failure.h"
 #include "export/ExportForm.h"
@@ -8,6 +7,7 @@
 #include "platform/widgets/PushButton.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
+#include "support/TestWindow.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -380,21 +380,18 @@ void TestExport::unreadableResultsAreReportedAndConfirmed()
 
 void TestExport::buttonsOfTheWindowSaveAndCopyItsResults()
 {
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application(dir.path(), QStringLiteral("Lumenquill"));
-    Form1 form(fake.platform, application);
+    TestWindow window({.database = nullptr, .load = false});
     const QString results = QStringLiteral("John 11:35 Jesus wept.\r\n");
-    form.setResultsText(results);
-    fake.fileDialog.nextFileName = dir.filePath(QStringLiteral("saved.txt"));
+    window.form.setResultsText(results);
+    window.fake.fileDialog.nextFileName = window.folder.filePath(QStringLiteral("saved.txt"));
 
-    QTest::mouseClick(form.findChild<PushButton*>(QStringLiteral("PushButton2")), Qt::LeftButton);
-    QTest::mouseClick(form.findChild<PushButton*>(QStringLiteral("PushButton18")), Qt::LeftButton);
+    QTest::mouseClick(window.control<PushButton>(QStringLiteral("PushButton2")), Qt::LeftButton);
+    QTest::mouseClick(window.control<PushButton>(QStringLiteral("PushButton18")), Qt::LeftButton);
 
-    QCOMPARE(readAll(fake.fileDialog.nextFileName), results.toUtf8() + "\r\n");
-    QCOMPARE(form.mousePointer(), 0);
-    QCOMPARE(fake.clipboard.content, std::optional<QString>(results));
-    QCOMPARE(fake.messages.prompts(), QStringList{confirmation});
+    QCOMPARE(readAll(window.fake.fileDialog.nextFileName), results.toUtf8() + "\r\n");
+    QCOMPARE(window.form.mousePointer(), 0);
+    QCOMPARE(window.fake.clipboard.content, std::optional<QString>(results));
+    QCOMPARE(window.fake.messages.prompts(), QStringList{confirmation});
 }
 
 QTEST_MAIN(TestExport)

@@ -1,12 +1,7 @@
 #include "support/FaultPlan.h"
-#include "support/FaultyForm1.h"
-#include "support/FixtureDatabase.h"
-#include "support/ReportLog.h"
-
-#include <Settings.h>
+#include "support/TestWindow.h"
 
 #include <QComboBox>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Every step of the book-list fill made to fail in turn: start-up reports it under line 138 and ends,
@@ -83,26 +78,18 @@ void TestFillFaults::fillBookList()
     QFETCH(int, selected);
     QFETCH(QList<int>, pointer);
 
-    QTemporaryDir dir;
-    FixtureDatabase::writeSample(dir.filePath(QStringLiteral("bible.mdb")));
-    FakePlatform fake;
-    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    FaultyForm1 form{fake, application};
+    TestWindow<FaultyForm1> window({.load = false});
     for (const Fault& fault : faults)
-        inject(fake.faults, fault);
+        inject(window.fake.faults, fault);
 
-    form.Form_Load();
+    window.form.Form_Load();
 
-    QCOMPARE(reportLog(fake.messages, QStringLiteral("Form_Load")), log);
-    const auto* selector = form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"));
-    QStringList entries;
-    for (int i = 0; i < selector->count(); ++i)
-        entries << selector->itemText(i);
-    QCOMPARE(entries, titles);
-    QCOMPARE(selector->currentIndex(), selected);
-    QCOMPARE(form.pointerSettings, pointer);
-    QCOMPARE(form.mousePointer(), pointer.value(pointer.size() - 1, 0));
-    QVERIFY(!fake.program.ended()); // start-up ends at 138 and the window is shown
+    QCOMPARE(window.reportLog("Form_Load"), log);
+    QCOMPARE(window.bookTitles(), titles);
+    QCOMPARE(window.control<QComboBox>("cboBookTitle")->currentIndex(), selected);
+    QCOMPARE(window.form.pointerSettings, pointer);
+    QCOMPARE(window.form.mousePointer(), pointer.value(pointer.size() - 1, 0));
+    QVERIFY(!window.fake.program.ended()); // start-up ends at 138 and the window is shown
 }
 
 QTEST_MAIN(TestFillFaults)

@@ -1,7 +1,5 @@
-#include "app/Form1.h"
 #include "platform/widgets/PushButton.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
+#include "support/TestWindow.h"
 
 #include <Settings.h>
 
@@ -19,25 +17,9 @@
 
 namespace {
 
-struct Window {
-    Window()
-    {
-        FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-        QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), dir.path() + QStringLiteral("/HAND-M.CUR"));
-        form.Form_Load();
-    }
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    Form1 form{fake.platform, application};
-
-    template <typename T> T* control(const char* name) { return form.findChild<T*>(QLatin1String(name)); }
-    void moveOver(QWidget* widget, QPoint at = QPoint(2, 2))
-    {
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(widget, &move);
-    }
+// The window on the sample database, with the program's own hand pointer.
+struct Window : TestWindow<> {
+    Window() : TestWindow({.cursor = TestFolder::shippedCursor()}) {}
 };
 
 // The pointer Qt shows over `widget`: its own, or else the nearest one set on a parent in its window.
@@ -203,7 +185,7 @@ void TestForm1::pointerFeedback()
     window.form.show();
     window.form.setMousePointer(start);
     for (const QString& name : moves) {
-        QWidget* target = name == "Form1" ? &window.form : window.form.findChild<QWidget*>(name);
+        QWidget* target = window.control(name);
         QVERIFY(target);
         if (auto* text = qobject_cast<QPlainTextEdit*>(target))
             target = text->viewport();

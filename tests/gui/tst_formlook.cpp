@@ -1,11 +1,7 @@
 // What the main window looks like when it opens: the hand pointer with its hotspot, the white surfaces
 // and button faces, the results box's scroll bars and the faces its fonts resolve to.
 
-#include "app/Form1.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
-
-#include <Settings.h>
+#include "support/TestWindow.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -16,49 +12,30 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include <memory>
 #include <optional>
 
 namespace {
 
-// A program folder with the sample database and, when given, a copy of the shipped hand pointer whose
-// hotspot bytes (10 to 13) are rewritten; then start-up.
-struct Window {
-    explicit Window(std::optional<QPoint> hotspot = std::nullopt)
-    {
-        FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-        QFile shipped(QFINDTESTDATA("../../resources/HAND-M.CUR"));
-        if (shipped.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = shipped.readAll();
-            if (hotspot) {
-                bytes[10] = char(hotspot->x());
-                bytes[11] = 0;
-                bytes[12] = char(hotspot->y());
-                bytes[13] = 0;
-            }
-            QFile copy(dir.path() + QStringLiteral("/HAND-M.CUR"));
-            if (copy.open(QIODevice::WriteOnly))
-                copy.write(bytes);
-        }
-        form = std::make_unique<Form1>(fake.platform, application);
-        form->Form_Load();
-    }
-    template <typename T> T* control(const QString& name) { return form->findChild<T*>(name); }
-    QWidget* widget(const QString& name) { return name == "Form1" ? form.get() : control<QWidget>(name); }
-
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    std::unique_ptr<Form1> form;
-};
-
-void moveOver(QWidget* widget)
+// The shipped hand pointer, its hotspot bytes (10 to 13) rewritten when given.
+QByteArray handPointer(std::optional<QPoint> hotspot)
 {
-    const QPointF at(2, 2);
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
+    QByteArray bytes = TestFolder::shippedCursor();
+    if (hotspot) {
+        bytes[10] = char(hotspot->x());
+        bytes[11] = 0;
+        bytes[12] = char(hotspot->y());
+        bytes[13] = 0;
+    }
+    return bytes;
 }
+
+// A program folder with the sample database and the hand pointer; then start-up.
+struct Window : TestWindow<> {
+    explicit Window(std::optional<QPoint> hotspot = std::nullopt)
+        : TestWindow({.cursor = handPointer(hotspot)})
+    {
+    }
+};
 
 // The widget's own drawing, without its children.
 QImage ownDrawing(QWidget* widget)
@@ -99,8 +76,8 @@ void TestFormLook::handPointerKeepsTheFilesHotspot()
     Window window(written);
     QVERIFY(window.fake.messages.shown.empty());
     auto* button = window.control<QPushButton>(QStringLiteral("PushButton1"));
-    moveOver(button);
-    QCOMPARE(window.form->mousePointer(), 99);
+    Window::moveOver(button);
+    QCOMPARE(window.form.mousePointer(), 99);
     // The pointer over the button: the program-wide one while the setting shows, else the button's own.
     const QCursor shown =
         QGuiApplication::overrideCursor() ? *QGuiApplication::overrideCursor() : button->cursor();
@@ -129,7 +106,7 @@ void TestFormLook::surfacesAndButtonFacesAreWhite()
     QFETCH(QPalette::ColorRole, role);
     QFETCH(QPointF, blankSpot);
     Window window;
-    QWidget* widget = window.widget(name);
+    QWidget* widget = window.control(name);
     QVERIFY(widget);
     QCOMPARE(widget->palette().color(role), QColor(Qt::white));
     if (role == QPalette::Window)
@@ -144,15 +121,15 @@ void TestFormLook::surfacesAndButtonFacesAreWhite()
 void TestFormLook::resultsBoxAlwaysHasAVerticalScrollBarAndNoHorizontal()
 {
     Window window;
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
     auto* text1 = window.control<QPlainTextEdit>(QStringLiteral("Text1"));
     QVERIFY(text1);
     // Empty, and then one line far wider than the box: the vertical bar shows, the long line wraps.
     QTRY_VERIFY(text1->verticalScrollBar()->isVisible());
     QVERIFY(!text1->horizontalScrollBar()->isVisible());
-    window.form->setResultsText(QStringLiteral("Psalms 119:1 ") + QString(400, QLatin1Char('x')) +
-                                QStringLiteral(" end\r\n"));
+    window.form.setResultsText(QStringLiteral("Psalms 119:1 ") + QString(400, QLatin1Char('x')) +
+                               QStringLiteral(" end\r\n"));
     QCoreApplication::processEvents();
     QVERIFY(text1->verticalScrollBar()->isVisible());
     QVERIFY(!text1->horizontalScrollBar()->isVisible());
@@ -180,7 +157,7 @@ void TestFormLook::fontsResolveToTheRequestedFace()
         QSKIP("No Arial on this system");
 #endif
     Window window;
-    QWidget* widget = window.widget(name);
+    QWidget* widget = window.control(name);
     QVERIFY(widget);
     // What is drawn, not what was asked for: Arial itself or its metric twin, bold, upright, that size.
     const QFontInfo drawn(widget->font());

@@ -1,15 +1,10 @@
-#include "app/Form1.h"
 #include "platform/widgets/PushButton.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
 #include "support/OwnXServer.h"
-
-#include <Settings.h>
+#include "support/TestWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QGroupBox>
 #include <QLibraryInfo>
 #include <QLineEdit>
@@ -42,30 +37,17 @@ QPalette darkPalette()
     return palette;
 }
 
-struct Window {
+// The window on the sample database, wearing `skin` when skinned.
+struct Window : TestWindow<> {
     explicit Window(bool skinned, const QByteArray& skin = skinWithoutColours)
+        : TestWindow({.skin = skinned ? std::optional<QByteArray>(skin) : std::nullopt})
     {
-        FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-        if (skinned) {
-            QDir(dir.path()).mkpath(QStringLiteral("x"));
-            QFile file(dir.path() + QStringLiteral("/x/o.cjs"));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(skin);
-        }
-        form = std::make_unique<Form1>(fake.platform, application);
-        form->Form_Load();
     }
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    std::unique_ptr<Form1> form;
-
-    QWidget* control(const QString& name) { return form->findChild<QWidget*>(name); }
     // Where `name` lies in the window's picture, shrunk by `inset` on every side.
     QRect area(const QString& name, int inset = 0)
     {
-        QWidget* widget = name == QLatin1String("Form1") ? form.get() : control(name);
-        return QRect(widget->mapTo(form.get(), QPoint(0, 0)), widget->size())
+        QWidget* widget = control(name);
+        return QRect(widget->mapTo(&form, QPoint(0, 0)), widget->size())
             .adjusted(inset, inset, -inset, -inset);
     }
 };
@@ -148,7 +130,7 @@ void checkLook(Window& window, bool skinned)
     // The roles the controls draw their text and grounds with.
     const QColor black(Qt::black);
     const QColor white(Qt::white);
-    QList<QWidget*> surfaces = {window.form.get()};
+    QList<QWidget*> surfaces = {&window.form};
     for (const char* name : {"Frame1", "Frame2", "Option1", "Option2"})
         surfaces << window.control(name);
     for (QWidget* surface : surfaces) {
@@ -176,10 +158,10 @@ void checkLook(Window& window, bool skinned)
 
     // What is drawn: dark text on a light ground, in the frames' titles, the option labels, the button
     // captions, the book list and both text boxes.
-    const QImage image = window.form->grab().toImage();
+    const QImage image = window.form.grab().toImage();
     const QRect frame2 = window.area("Frame2");
     const QRect frame1 = window.area("Frame1");
-    const QRect scrollBar(text1->verticalScrollBar()->mapTo(window.form.get(), QPoint(0, 0)),
+    const QRect scrollBar(text1->verticalScrollBar()->mapTo(&window.form, QPoint(0, 0)),
                           text1->verticalScrollBar()->size());
     const QMap<QString, QRect> texts = {
         {"Frame2 title", QRect(frame2.topLeft(), QSize(150, 14))},
@@ -224,9 +206,9 @@ void checkLook(Window& window, bool skinned)
 Window* showSearchedWindow(std::unique_ptr<Window>& made, bool skinned)
 {
     made = std::make_unique<Window>(skinned);
-    made->form->setSearchText(QStringLiteral("Melchizedek"));
-    made->form->setResultsText(QStringLiteral("Genesis 14:18 And Melchizedek king of Salem\r\n"));
-    made->form->show();
+    made->form.setSearchText(QStringLiteral("Melchizedek"));
+    made->form.setResultsText(QStringLiteral("Genesis 14:18 And Melchizedek king of Salem\r\n"));
+    made->form.show();
     return made.get();
 }
 
@@ -248,7 +230,7 @@ void TestLook::oneLookWhateverTheTheme()
     Window& window = *showSearchedWindow(made, skinned);
     if (!paletteBefore)
         QApplication::setPalette(darkPalette());
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
     checkLook(window, skinned);
 }
 
@@ -273,7 +255,7 @@ void TestLook::darkDesktopTheme()
                  "the desktop theme did not take: its palette is not dark");
         std::unique_ptr<Window> made;
         Window& window = *showSearchedWindow(made, false);
-        QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(&window.form));
         checkLook(window, false);
         return;
     }
@@ -316,11 +298,11 @@ void TestLook::framesHaveNoPatches()
 {
     QFETCH(bool, skinned);
     Window window(skinned);
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-    const QImage image = window.form->grab().toImage();
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    const QImage image = window.form.grab().toImage();
     const QColor background = image.pixelColor(window.area("Form1").topLeft() + QPoint(2, 2));
-    QCOMPARE(background, window.form->palette().color(QPalette::Window));
+    QCOMPARE(background, window.form.palette().color(QPalette::Window));
     if (!skinned)
         QCOMPARE(background, QColor(Qt::white));
 
@@ -347,10 +329,10 @@ void TestLook::skinColoursWin()
     QApplication::setPalette(darkPalette());
     Window window(true, "QWidget#Form1 { background: #f4ead5; }\n"
                         "QLineEdit#Text2 { color: #7f0000; background: #fffbe6; }\n");
-    window.form->setSearchText(QStringLiteral("Melchizedek"));
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-    const QImage image = window.form->grab().toImage();
+    window.form.setSearchText(QStringLiteral("Melchizedek"));
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    const QImage image = window.form.grab().toImage();
     QCOMPARE(image.pixelColor(QPoint(2, 2)), QColor(0xf4, 0xea, 0xd5));
     const Ink ink = inkOf(image, window.area("Text2", 3));
     QCOMPARE(ink.ground, QColor(0xff, 0xfb, 0xe6));

@@ -1,7 +1,6 @@
 #include "platform/core/CommonDialog.h"
 #include "support/FaultPlan.h"
-#include "support/ReportLog.h"
-#include "support/SearchWindow.h"
+#include "support/TestWindow.h"
 
 #include <QFile>
 #include <QtTest>
@@ -117,9 +116,9 @@ void TestSaveFaults::saveResults()
     QFETCH(QByteArray, file);
     QFETCH(int, closes);
 
-    SearchWindow window;
+    FaultyWindow window;
     window.form.setResultsText(results);
-    const QString path = window.dir.filePath(QStringLiteral("saved.txt"));
+    const QString path = window.folder.filePath(QStringLiteral("saved.txt"));
     window.fake.fileDialog.nextFileName = cancel ? QString() : path;
     for (const Fault& fault : faults)
         inject(window.fake.faults, fault);
@@ -128,7 +127,7 @@ void TestSaveFaults::saveResults()
 
     window.form.PushButton2_Click();
 
-    QCOMPARE(reportLog(window.fake.messages, QStringLiteral("PushButton2_Click")), log);
+    QCOMPARE(window.reportLog("PushButton2_Click"), log);
     const ScriptedFileDialog& shown = window.fake.fileDialog;
     QCOMPARE(shown.shows == 0 ? QStringLiteral("not shown")
                               : QStringLiteral("%1|%2|%3")

@@ -3,7 +3,7 @@
 #include "store/ScriptureStore.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
-#include "support/SearchWindow.h"
+#include "support/TestWindow.h"
 
 #include <Settings.h>
 
@@ -63,7 +63,7 @@ void TestSearch::entireBibleRunsByChapterAndVerseAcrossBooks_data()
 void TestSearch::entireBibleRunsByChapterAndVerseAcrossBooks()
 {
     QFETCH(bool, clustered);
-    SearchWindow window([&](const QString& path) {
+    FaultyWindow window({.database = [&](const QString& path) {
         if (!clustered)
             return FixtureDatabase::writeSample(path);
         // The importer's shape, rows inserted in book order.
@@ -80,7 +80,7 @@ void TestSearch::entireBibleRunsByChapterAndVerseAcrossBooks()
                 "(1,1,2,'Exodus','Now these are the names.'),(1,2,2,'Exodus','Reuben, Simeon.'),"
                 "(1,1,43,'John','In the beginning was the Word.'),(3,16,43,'John','For God so loved.'),"
                 "(11,35,43,'John','Jesus wept.');"));
-    });
+    }});
     window.search(QStringLiteral("%"));
     const QStringList order = window.form.resultsText().split(QStringLiteral("\r\n"));
     QStringList references;
@@ -114,7 +114,7 @@ void TestSearch::withinOneBook()
     QFETCH(QString, storedTitle);
     QFETCH(int, selected);
     QFETCH(QString, expected);
-    SearchWindow window(books, {{storedTitle, 1, 1, QStringLiteral("the ruth verse")},
+    FaultyWindow window(books, {{storedTitle, 1, 1, QStringLiteral("the ruth verse")},
                                 {QStringLiteral("John"), 1, 1, QStringLiteral("the john verse")}});
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     window.searchBook(QStringLiteral("THE"), selected);
@@ -178,7 +178,7 @@ void TestSearch::searchText()
     for (int i = 0; i < texts.size(); ++i)
         verses << Verse{QStringLiteral("Ruth"), 1, i + 1, texts[i]};
     verses << Verse{QStringLiteral("Ruth"), 2, 1, QVariant()};
-    SearchWindow window({QStringLiteral("Ruth")}, verses);
+    FaultyWindow window({QStringLiteral("Ruth")}, verses);
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     window.search(text);
     QCOMPARE(window.text2()->text(), text);
@@ -200,7 +200,7 @@ void TestSearch::blankSearchTextAsksForAWord_data()
 void TestSearch::blankSearchTextAsksForAWord()
 {
     QFETCH(QString, text);
-    SearchWindow window;
+    FaultyWindow window;
     window.form.show();
     QVERIFY(QTest::qWaitForWindowActive(&window.form));
     window.control<QWidget>("PushButton1")->setFocus();
@@ -220,7 +220,7 @@ void TestSearch::pastedLineBreaksStayInTheSearchText()
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QSKIP("pastes through the clipboard of the offscreen platform only");
-    SearchWindow window({QStringLiteral("Ruth")},
+    FaultyWindow window({QStringLiteral("Ruth")},
                         {{QStringLiteral("Ruth"), 1, 1, QStringLiteral("line one\r\nline two")},
                          {QStringLiteral("Ruth"), 1, 2, QStringLiteral("one line two")}});
     QGuiApplication::clipboard()->setText(QStringLiteral("one\r\nline"));
@@ -233,7 +233,7 @@ void TestSearch::pastedLineBreaksStayInTheSearchText()
 
 void TestSearch::hourglassFromTheOpenToTheEndOfTheWalk()
 {
-    SearchWindow window;
+    FaultyWindow window;
     QList<int> pointerInPasses;
     window.fake.events.onPass = [&](int) {
         window.form.PushButtonHover();
@@ -269,12 +269,12 @@ void TestSearch::storeThatCannotAnswer()
     QFETCH(QString, how);
     QFETCH(bool, withinBook);
     QFETCH(QList<int>, reports);
-    SearchWindow window([&](const QString& path) {
+    FaultyWindow window({.database = [&](const QString& path) {
         if (how == QLatin1String("never opened"))
             FixtureDatabase::execute(path, QStringLiteral("CREATE TABLE Other(x);"));
         else
             FixtureDatabase::writeSample(path);
-    });
+    }});
     if (how == QLatin1String("closed"))
         window.form.store().Close();
     if (how == QLatin1String("released"))
@@ -295,7 +295,7 @@ void TestSearch::storeThatCannotAnswer()
 
 void TestSearch::storeClosedInTheMiddleOfTheWalk()
 {
-    SearchWindow window;
+    FaultyWindow window;
     window.fake.events.onPass = [&](int pass) {
         if (pass == 2)
             window.form.store().Close();
@@ -313,7 +313,7 @@ void TestSearch::storeClosedInTheMiddleOfTheWalk()
 void TestSearch::failedMoveEndsTheWalk()
 {
     // The step to the second row fails inside the database.
-    SearchWindow window(QStringList{QStringLiteral("Ruth")},
+    FaultyWindow window(QStringList{QStringLiteral("Ruth")},
                         {{QStringLiteral("Ruth"), 1, 1, QStringLiteral("alpha")},
                          {QStringLiteral("Ruth"), 1, 2, QStringLiteral("beta")},
                          {QStringLiteral("Ruth"), 1, 3, QStringLiteral("gamma")}});
@@ -328,7 +328,7 @@ void TestSearch::failedMoveEndsTheWalk()
 
 void TestSearch::failedAssignmentKeepsThePreviousResults()
 {
-    SearchWindow window;
+    FaultyWindow window;
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     window.text2()->setText(QStringLiteral("wept"));
     window.fake.faults.failAt(FaultPlan::Op::SetText1, 1, 1, QStringLiteral("Out of memory"));
@@ -341,7 +341,7 @@ void TestSearch::failedAssignmentKeepsThePreviousResults()
 
 void TestSearch::clearSearchEmptiesBothBoxesOnly()
 {
-    SearchWindow window;
+    FaultyWindow window;
     window.searchBook(QStringLiteral("the"), 2);
     window.fake.messages.shown.clear();
     window.form.setMousePointer(99);
@@ -358,7 +358,7 @@ void TestSearch::clearSearchEmptiesBothBoxesOnly()
 
 void TestSearch::clearSearchFailureStillEmptiesText2()
 {
-    SearchWindow window;
+    FaultyWindow window;
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     window.text2()->setText(QStringLiteral("wept"));
     window.fake.faults.failAt(FaultPlan::Op::SetText1);
@@ -372,7 +372,7 @@ void TestSearch::clearSearchFailureStillEmptiesText2()
 
 void TestSearch::clearSearchInTheMiddleOfAWalk()
 {
-    SearchWindow window;
+    FaultyWindow window;
     QString text2AfterClear = QStringLiteral("unset");
     window.fake.events.onPass = [&](int pass) {
         if (pass == 3) {
@@ -389,7 +389,7 @@ void TestSearch::clearSearchInTheMiddleOfAWalk()
 
 void TestSearch::secondSearchInTheMiddleOfAWalk()
 {
-    SearchWindow window;
+    FaultyWindow window;
     QStringList resultsAtDone;
     window.fake.messages.onShow = [&](const ShownMessage&) { resultsAtDone << window.form.resultsText(); };
     window.fake.events.onPass = [&](int pass) {
@@ -411,7 +411,7 @@ void TestSearch::secondSearchInTheMiddleOfAWalk()
 
 void TestSearch::closingTheWindowInTheMiddleOfAWalk()
 {
-    SearchWindow window;
+    FaultyWindow window;
     window.form.show();
     window.form.setResultsText(QStringLiteral("earlier\r\n"));
     bool closing = false;

@@ -1,6 +1,5 @@
 #include "support/FaultPlan.h"
-#include "support/ReportLog.h"
-#include "support/SearchWindow.h"
+#include "support/TestWindow.h"
 
 #include <QtTest>
 
@@ -134,7 +133,7 @@ void TestSearchFaults::startSearching()
     QFETCH(int, closes);
     QFETCH(int, focus);
 
-    SearchWindow window;
+    FaultyWindow window;
     window.form.setResultsText(earlier);
     window.text2()->setText(text);
     if (book >= 0) {
@@ -151,7 +150,7 @@ void TestSearchFaults::startSearching()
 
     window.form.PushButton1_Click();
 
-    QCOMPARE(reportLog(window.fake.messages, QStringLiteral("PushButton1_Click")), log);
+    QCOMPARE(window.reportLog("PushButton1_Click"), log);
     QCOMPARE(window.form.pointerSettings, pointer);
     QCOMPARE(window.form.mousePointer(), pointer.value(pointer.size() - 1, 0));
     if (lines < 0)
@@ -186,7 +185,7 @@ void TestSearchFaults::clearSearch()
     QFETCH(QString, text1);
     QFETCH(QString, text2);
 
-    SearchWindow window;
+    FaultyWindow window;
     window.form.setResultsText(earlier);
     window.text2()->setText(QStringLiteral("wept"));
     window.form.setMousePointer(99);
@@ -196,7 +195,7 @@ void TestSearchFaults::clearSearch()
 
     window.form.PushButton9_Click();
 
-    QCOMPARE(reportLog(window.fake.messages, QStringLiteral("PushButton9_Click")), log);
+    QCOMPARE(window.reportLog("PushButton9_Click"), log);
     QCOMPARE(window.form.resultsText(), text1);
     QCOMPARE(window.text2()->text(), text2);
     QVERIFY(window.form.pointerSettings.isEmpty());

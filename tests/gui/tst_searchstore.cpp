@@ -2,7 +2,8 @@
 #include "store/ScriptureStore.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
-#include "support/SearchWindow.h"
+#include "support/TestFiles.h"
+#include "support/TestWindow.h"
 
 #include <QtTest>
 
@@ -24,7 +25,7 @@ void TestSearchStore::fileRewrittenInPlaceDuringTheWalk()
     // The importer's layout, which the walk reads as it goes (no sort first), large enough that the
     // walk reads pages it has not read before when the file changes.
     constexpr int verses = 20000;
-    SearchWindow window([](const QString& path) {
+    FaultyWindow window({.database = [](const QString& path) {
         FixtureDatabase::execute(
             path,
             QStringLiteral(
@@ -39,8 +40,8 @@ void TestSearchStore::fileRewrittenInPlaceDuringTheWalk()
                 " 'And the word ' || i || ' of a long verse that fills the file ' || printf('%.200c', '.')"
                 " FROM n;")
                 .arg(verses));
-    });
-    const QString path = window.dir.path() + QStringLiteral("/bible.mdb");
+    }});
+    const QString path = window.folder.filePath(QStringLiteral("bible.mdb"));
     QTemporaryDir other;
     const QString replacement = other.path() + QStringLiteral("/bible.mdb");
     FixtureDatabase::writeSample(replacement);
@@ -52,9 +53,7 @@ void TestSearchStore::fileRewrittenInPlaceDuringTheWalk()
         if (pass != 100)
             return;
         // As `cp other/bible.mdb bible.mdb` does: the same file, truncated and written again.
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QCOMPARE(file.write(smaller), smaller.size());
+        writeFile(path, smaller);
     };
     window.search(QStringLiteral("word"));
     QCOMPARE(window.fake.events.passes, verses);
@@ -85,7 +84,7 @@ void TestSearchStore::typographicQuotesFollowTheFile()
     QFETCH(QString, keepQuotes);
     QFETCH(QString, typed);
     QFETCH(int, results);
-    SearchWindow window([&](const QString& path) {
+    FaultyWindow window({.database = [&](const QString& path) {
         FixtureDatabase::write(
             path, {QStringLiteral("Genesis"), QStringLiteral("Psalms")},
             {{QStringLiteral("Genesis"), 1, 3, QStringLiteral("And God said, \"Let there be\" light")},
@@ -95,7 +94,7 @@ void TestSearchStore::typographicQuotesFollowTheFile()
                                      QStringLiteral("CREATE TABLE Metadata(Key TEXT PRIMARY KEY, Value TEXT);"
                                                     "INSERT INTO Metadata VALUES('KeepQuotes', '%1');")
                                          .arg(keepQuotes));
-    });
+    }});
     window.search(typed);
     QCOMPARE(window.form.resultsText().count(QStringLiteral("\r\n")), results);
     // What the user typed stays in the search box.
@@ -121,7 +120,7 @@ void TestSearchStore::unpairedSurrogateMatchesNoVerse()
     QFETCH(QString, typed);
     QFETCH(bool, withinBook);
     QFETCH(int, results);
-    SearchWindow window(
+    FaultyWindow window(
         {QStringLiteral("Psalms")},
         {{QStringLiteral("Psalms"), 23, 1, QStringLiteral("The LORD? is my shepherd")},
          {QStringLiteral("Psalms"), 24, 1, QStringLiteral("The LORD ") + QString::fromUtf8("😀")}});

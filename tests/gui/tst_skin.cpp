@@ -1,18 +1,13 @@
-#include "app/Form1.h"
 #include "common/ErrorReport.h"
-#include "platform/core/ApplicationObject.h"
 #include "platform/widgets/SkinFramework.h"
 #include "store/ScriptureStore.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
 #include "support/RecordingSkinObserver.h"
+#include "support/TestWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -50,34 +45,21 @@ Colours coloursOf(QWidget& window)
     return colours;
 }
 
-// The program's folder with a fixture database, the window on the recording platform, and its skin
-// control watched by a recorder.
-class Program {
+// The program's folder with the sample database, the window not started yet, and its skin control
+// watched by a recorder.
+class Program : public TestWindow<> {
 public:
-    Program()
+    Program() : TestWindow({.load = false})
     {
-        FixtureDatabase::writeSample(dir.filePath("bible.mdb"));
-        skin = form.findChild<SkinFramework*>("SkinFramework1");
+        skin = control<SkinFramework>(QStringLiteral("SkinFramework1"));
         skin->setObserver(&observer);
     }
     ~Program() { skin->setObserver(nullptr); }
 
     // As the program names it: the folder in native form, "\x\o.cjs" on Windows.
-    QString skinPath() const { return QDir::toNativeSeparators(dir.filePath("x/o.cjs")); }
+    QString skinPath() const { return folder.filePath(QStringLiteral("x/o.cjs")); }
+    void writeSkin(const QByteArray& bytes) const { folder.write(QStringLiteral("x/o.cjs"), bytes); }
 
-    void writeSkin(const QByteArray& bytes)
-    {
-        QDir(dir.path()).mkpath("x");
-        QFile file(skinPath());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application{QDir::toNativeSeparators(dir.path()),
-                                  QStringLiteral("Lumenquill Software")};
-    Form1 form{fake.platform, application};
     SkinFramework* skin = nullptr;
     RecordingSkinObserver observer;
 };
@@ -118,13 +100,10 @@ void TestSkin::noSkinChangesNothing()
 {
     QFETCH(QString, made);
     Program program;
-    if (made.endsWith('/')) {
-        QVERIFY(QDir(program.dir.path()).mkpath(made));
-    } else if (!made.isEmpty()) {
-        QFile file(program.dir.filePath(made));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(usableSheet);
-    }
+    if (made.endsWith('/'))
+        QVERIFY(QDir().mkpath(program.folder.filePath(made)));
+    else if (!made.isEmpty())
+        program.folder.write(made, usableSheet);
     const Colours before = coloursOf(program.form);
 
     program.form.Form_Load();
@@ -212,7 +191,7 @@ void TestSkin::unusableSkin()
     // The kit calls after the refused load are not made; the colours set before it stay.
     QCOMPARE(program.observer.described().size(), 1);
     for (const QString& name : surfaces) {
-        auto* surface = name == "Form1" ? &program.form : program.form.findChild<QWidget*>(name);
+        auto* surface = program.control(name);
         QCOMPARE(surface->palette().color(QPalette::Window), faceColour());
     }
     QVERIFY(program.form.styleSheet().isEmpty());

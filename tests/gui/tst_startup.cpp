@@ -1,9 +1,7 @@
 #include "app/ApplicationTitle.h"
-#include "app/Form1.h"
 #include "common/Failure.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
-#include "support/ReportLines.h"
+#include "support/TestFiles.h"
+#include "support/TestWindow.h"
 
 #include <Settings.h>
 
@@ -12,21 +10,18 @@
 
 namespace {
 
-QStringList entries(const QComboBox* box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return list;
-}
+// A program folder with what `options` puts in it (the sample database unless they say otherwise), the
+// folder named as the program is given it, and the window not started yet.
+struct Program : TestWindow<> {
+    explicit Program(TestWindowOptions options = {}) : TestWindow(notStarted(std::move(options))) {}
+    QComboBox* books() { return control<QComboBox>(QStringLiteral("cboBookTitle")); }
 
-// One program folder with its own platform doubles and window.
-struct Program {
-    explicit Program(const QString& folder) : application(folder, QString::fromUtf8(Settings::productName)) {}
-    FakePlatform fake;
-    ApplicationObject application;
-    Form1 form{fake.platform, application};
-    QComboBox* books() { return form.findChild<QComboBox*>(QStringLiteral("cboBookTitle")); }
+private:
+    static TestWindowOptions notStarted(TestWindowOptions options)
+    {
+        options.load = false;
+        return options;
+    }
 };
 
 } // namespace
@@ -34,7 +29,6 @@ struct Program {
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void init();
     void missingDatabaseEndsTheProgram_data();
     void missingDatabaseEndsTheProgram();
     void goodStart();
@@ -53,20 +47,7 @@ private slots:
     void shutdownAfterFailedOpenOnlyReleases();
     void shutdownWithoutConnectionObjectReportsTwiceAt100();
     void closingTheWindowShutsDownAndNothingRunsAfter();
-
-private:
-    QString m_folder;
-    QTemporaryDir m_dir;
-    int m_case = 0;
 };
-
-void TestStartup::init()
-{
-    // The folder as the program is given it: native separators ("C:\...\program1" on Windows).
-    m_folder =
-        QDir::toNativeSeparators(m_dir.path() + QStringLiteral("/program") + QString::number(++m_case));
-    QDir().mkpath(m_folder);
-}
 
 void TestStartup::missingDatabaseEndsTheProgram_data()
 {
@@ -80,22 +61,21 @@ void TestStartup::missingDatabaseEndsTheProgram_data()
 void TestStartup::missingDatabaseEndsTheProgram()
 {
     QFETCH(QString, shape);
-    const QString path = QDir::toNativeSeparators(m_folder + QStringLiteral("/bible.mdb"));
 #ifdef Q_OS_WIN
     if (shape.endsWith(QLatin1String("link")))
         QSKIP("QFile::link makes a shell shortcut on Windows, an ordinary file");
 #endif
+    Program program({.database = nullptr, .cursor = TestFolder::shippedCursor()});
+    const QString path = program.folder.filePath(QStringLiteral("bible.mdb"));
     if (shape == "folder")
         QDir().mkpath(path);
     if (shape == "link")
-        QFile::link(m_folder + QStringLiteral("/gone.mdb"), path);
+        QFile::link(program.folder.filePath(QStringLiteral("gone.mdb")), path);
     if (shape == "folder link") {
-        QDir().mkpath(m_folder + QStringLiteral("/a-folder"));
-        QFile::link(m_folder + QStringLiteral("/a-folder"), path);
+        QDir().mkpath(program.folder.filePath(QStringLiteral("a-folder")));
+        QFile::link(program.folder.filePath(QStringLiteral("a-folder")), path);
     }
-    QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
 
-    Program program(m_folder);
     program.form.Form_Load();
     QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
     const ShownMessage& message = program.fake.messages.shown[0];
@@ -115,9 +95,7 @@ void TestStartup::missingDatabaseEndsTheProgram()
 
 void TestStartup::goodStart()
 {
-    FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR"));
-    Program program(m_folder);
+    Program program({.cursor = TestFolder::shippedCursor()});
     program.form.Form_Load();
     QVERIFY(program.fake.messages.shown.empty());
     QVERIFY(!program.fake.program.ended());
@@ -128,7 +106,7 @@ void TestStartup::goodStart()
         QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
     QVERIFY(program.form.pointer().hasCustomImage());
     QCOMPARE(program.form.mousePointer(), 0);
-    QCOMPARE(entries(program.books()), QStringList({"Genesis", "Exodus", "John"}));
+    QCOMPARE(program.bookTitles(), QStringList({"Genesis", "Exodus", "John"}));
     QCOMPARE(program.books()->currentIndex(), 0);
     QCOMPARE(program.fake.random.seeds.size(), std::size_t(Settings::homePageVisit ? 1 : 0));
 }
@@ -139,28 +117,25 @@ void TestStartup::startsThroughLinksToTheData()
 #ifdef Q_OS_WIN
     QSKIP("QFile::link makes a shell shortcut on Windows, not a link the file system follows");
 #endif
-    const QString data = m_dir.path() + QStringLiteral("/data") + QString::number(m_case);
-    QDir().mkpath(data);
-    FixtureDatabase::writeSample(data + QStringLiteral("/bible.mdb"));
-    QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), data + QStringLiteral("/HAND-M.CUR"));
-    QVERIFY(QFile::link(data + QStringLiteral("/bible.mdb"), m_folder + QStringLiteral("/bible.mdb")));
-    QVERIFY(QFile::link(data + QStringLiteral("/HAND-M.CUR"), m_folder + QStringLiteral("/HAND-M.CUR")));
-    Program program(m_folder);
+    const TestFolder data;
+    FixtureDatabase::writeSample(data.filePath(QStringLiteral("bible.mdb")));
+    data.write(QStringLiteral("HAND-M.CUR"), TestFolder::shippedCursor());
+    Program program({.database = nullptr});
+    for (const QString& name : {QStringLiteral("bible.mdb"), QStringLiteral("HAND-M.CUR")})
+        QVERIFY(QFile::link(data.filePath(name), program.folder.filePath(name)));
     program.form.Form_Load();
     QVERIFY(program.fake.messages.shown.empty());
-    QCOMPARE(entries(program.books()), QStringList({"Genesis", "Exodus", "John"}));
+    QCOMPARE(program.bookTitles(), QStringList({"Genesis", "Exodus", "John"}));
     QVERIFY(program.form.pointer().hasCustomImage());
 }
 
 void TestStartup::unopenableDatabaseIsReportedThenTheBookList()
 {
-    QFile file(m_folder + QStringLiteral("/bible.mdb"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("not a database at all, just some words that fill the header and more");
-    file.close();
-    Program program(m_folder);
+    Program program({.database = nullptr});
+    program.folder.write(QStringLiteral("bible.mdb"),
+                         "not a database at all, just some words that fill the header and more");
     program.form.Form_Load();
-    QCOMPARE(ReportLines::texts(program.fake.messages), QStringList({"110", "138"}));
+    QCOMPARE(program.reportTexts(), QStringList({"110", "138"}));
     QVERIFY(program.fake.messages.shown[0].prompt.startsWith("file is not a database"));
     QVERIFY(
         program.fake.messages.shown[0].prompt.contains("\r\nin Tessaryn2021/08/31.Form1.Form_Load at line "
@@ -187,15 +162,9 @@ void TestStartup::handCursor()
     QFETCH(QByteArray, content);
     QFETCH(bool, reported);
     QFETCH(bool, loaded);
-    FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    if (!content.isEmpty()) {
-        QFile file(m_folder + QStringLiteral("/HAND-M.CUR"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-    Program program(m_folder);
+    Program program({.cursor = content.isEmpty() ? std::nullopt : std::optional<QByteArray>(content)});
     program.form.Form_Load();
-    QCOMPARE(ReportLines::texts(program.fake.messages), reported ? QStringList({"118"}) : QStringList());
+    QCOMPARE(program.reportTexts(), reported ? QStringList({"118"}) : QStringList());
     QCOMPARE(program.form.pointer().hasCustomImage(), loaded);
     QCOMPARE(program.books()->count(), 3); // start-up went on
 }
@@ -216,8 +185,7 @@ void TestStartup::visitHomePage()
 {
     QFETCH(double, draw);
     QFETCH(bool, visits);
-    FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    Program program(m_folder);
+    Program program;
     program.fake.random.nextDraw = draw;
     program.form.Form_Load();
     if constexpr (!Settings::homePageVisit) {
@@ -234,13 +202,11 @@ void TestStartup::visitHomePage()
 
 void TestStartup::browserThatCannotStartIsReportedAt120()
 {
-    FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    Program program(m_folder);
+    Program program;
     program.fake.random.nextDraw = 0.065;
     program.fake.browser.refuse = true;
     program.form.Form_Load();
-    QCOMPARE(ReportLines::texts(program.fake.messages),
-             Settings::homePageVisit ? QStringList({"120"}) : QStringList());
+    QCOMPARE(program.reportTexts(), Settings::homePageVisit ? QStringList({"120"}) : QStringList());
     QCOMPARE(program.books()->count(), 3);
 }
 
@@ -296,23 +262,23 @@ void TestStartup::bookList()
                                                     : "'" + QString(titles[i]).replace("'", "''") + "'";
         values += QStringLiteral("%1(%2, %3)").arg(i ? "," : "").arg(i + 1).arg(title);
     }
-    FixtureDatabase::execute(m_folder + "/bible.mdb",
-                             "CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData);"
-                             "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
-                             "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;" +
-                                 (values.isEmpty() ? QString() : "INSERT INTO Books VALUES" + values + ";"));
-    Program program(m_folder);
+    Program program({.database = [&](const QString& path) {
+        FixtureDatabase::execute(
+            path, "CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData);"
+                  "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
+                  "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;" +
+                      (values.isEmpty() ? QString() : "INSERT INTO Books VALUES" + values + ";"));
+    }});
     program.form.Form_Load();
-    QCOMPARE(entries(program.books()), listed);
+    QCOMPARE(program.bookTitles(), listed);
     QCOMPARE(program.books()->currentIndex(), selected);
-    QCOMPARE(ReportLines::texts(program.fake.messages), reports);
+    QCOMPARE(program.reportTexts(), reports);
     QCOMPARE(program.form.mousePointer(), 0);
 }
 
 void TestStartup::shutdownWithOpenConnection()
 {
-    FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    Program program(m_folder);
+    Program program;
     program.form.Form_Load();
     program.form.Form_QueryUnload();
     QVERIFY(program.fake.messages.shown.empty());
@@ -323,10 +289,7 @@ void TestStartup::shutdownWithOpenConnection()
 
 void TestStartup::shutdownAfterFailedOpenOnlyReleases()
 {
-    QFile file(m_folder + QStringLiteral("/bible.mdb"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    Program program(m_folder);
+    Program program({.database = [](const QString& path) { writeFile(path, QByteArray()); }});
     program.form.Form_Load();
     program.fake.messages.shown.clear();
     program.form.Form_QueryUnload();
@@ -336,9 +299,9 @@ void TestStartup::shutdownAfterFailedOpenOnlyReleases()
 
 void TestStartup::shutdownWithoutConnectionObjectReportsTwiceAt100()
 {
-    Program program(m_folder);
+    Program program({.database = nullptr});
     program.form.Form_QueryUnload();
-    QCOMPARE(ReportLines::texts(program.fake.messages), QStringList({"100", "100"}));
+    QCOMPARE(program.reportTexts(), QStringList({"100", "100"}));
     QVERIFY(program.fake.messages.shown[0].prompt.contains("Form1.Form_QueryUnload at line 100"));
     QCOMPARE(program.fake.events.passes, 2);
     QCOMPARE(program.fake.program.endCalls, 1);
@@ -346,8 +309,7 @@ void TestStartup::shutdownWithoutConnectionObjectReportsTwiceAt100()
 
 void TestStartup::closingTheWindowShutsDownAndNothingRunsAfter()
 {
-    FixtureDatabase::writeSample(m_folder + QStringLiteral("/bible.mdb"));
-    Program program(m_folder);
+    Program program;
     program.form.Form_Load();
     program.form.show();
     QVERIFY(program.form.close());

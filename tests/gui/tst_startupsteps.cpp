@@ -1,8 +1,6 @@
 // The order of start-up line 114 (caption, icon, application title) and the seed of the home-page draw.
 
-#include "app/Form1.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
+#include "support/TestWindow.h"
 
 #include <Settings.h>
 
@@ -60,16 +58,12 @@ private slots:
 
 void TestStartupSteps::captionThenIconThenApplicationTitle()
 {
-    QTemporaryDir dir;
-    FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-    FakePlatform fake;
-    ApplicationObject application(dir.path(), QString::fromUtf8(Settings::productName));
-    Form1 form(fake.platform, application);
-    ChangeRecorder recorder(form, application);
+    TestWindow window({.load = false});
+    ChangeRecorder recorder(window.form, window.application);
 
-    form.Form_Load();
+    window.form.Form_Load();
 
-    QVERIFY(fake.messages.shown.empty());
+    QVERIFY(window.fake.messages.shown.empty());
     const QList<Change> expected = {
         {QEvent::WindowTitleChange, QStringLiteral("Lumenquill Software"), false,
          QStringLiteral("Lumenquill Software")},
@@ -84,27 +78,23 @@ void TestStartupSteps::captionThenIconThenApplicationTitle()
                          change.caption, change.hasIcon ? QStringLiteral("set") : QStringLiteral("none"),
                          change.applicationTitle);
     QVERIFY2(recorder.changes == expected, qPrintable(seen.join(QStringLiteral("; "))));
-    QCOMPARE(application.title(), QStringLiteral("Lumenquill"));
+    QCOMPARE(window.application.title(), QStringLiteral("Lumenquill"));
 }
 
 void TestStartupSteps::homePageDrawIsSeededFromTheClock()
 {
     if constexpr (!Settings::homePageVisit)
         QSKIP("this build never opens the home page and draws nothing");
-    QTemporaryDir dir;
-    FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-    FakePlatform fake;
-    ApplicationObject application(dir.path(), QString::fromUtf8(Settings::productName));
-    Form1 form(fake.platform, application);
+    TestWindow window({.load = false});
 
     const double before = secondsSinceMidnight();
-    form.Form_Load();
+    window.form.Form_Load();
     const double after = secondsSinceMidnight();
 
     if (after < before)
         QSKIP("the clock passed midnight during start-up");
-    QCOMPARE(fake.random.seeds.size(), std::size_t(1));
-    const double seed = fake.random.seeds[0];
+    QCOMPARE(window.fake.random.seeds.size(), std::size_t(1));
+    const double seed = window.fake.random.seeds[0];
     QVERIFY2(seed >= before && seed <= after,
              qPrintable(QStringLiteral("seed %1 outside [%2, %3]").arg(seed).arg(before).arg(after)));
 }

@@ -2,8 +2,7 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FailingBackend.h"
-#include "support/ReportLines.h"
-#include "support/SearchWindow.h"
+#include "support/TestWindow.h"
 
 #include <QtTest>
 
@@ -86,26 +85,19 @@ void TestStoreFaults::failureLandsOnTheLineThatCalled()
 
     auto backend = std::make_shared<FailingBackend>();
     backend->failAt(call, nth, shape);
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    Form1 form{fake.platform, application};
-    FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-    form.useStoreBackend(backend);
-    form.Form_Load();
-    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("Form_Load")), startupLines);
-    QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), titles);
-    QCOMPARE(form.mousePointer(), 0);
+    TestWindow window({.backend = backend});
+    QCOMPARE(window.reportsOf("Form_Load"), startupLines);
+    QCOMPARE(window.control<QComboBox>("cboBookTitle")->count(), titles);
+    QCOMPARE(window.form.mousePointer(), 0);
 
-    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("the"));
-    form.PushButton1_Click();
-    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("PushButton1_Click")), searchLines);
-    QCOMPARE(form.resultsText().count(QStringLiteral("\r\n")), results);
-    QCOMPARE(fake.messages.prompts().count(QStringLiteral("Done.")), 1);
+    window.search(QStringLiteral("the"));
+    QCOMPARE(window.reportsOf("PushButton1_Click"), searchLines);
+    QCOMPARE(window.form.resultsText().count(QStringLiteral("\r\n")), results);
+    QCOMPARE(window.fake.messages.prompts().count(QStringLiteral("Done.")), 1);
 
-    form.Form_QueryUnload();
-    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("Form_QueryUnload")), unloadLines);
-    QCOMPARE(fake.program.endCalls, 1);
+    window.form.Form_QueryUnload();
+    QCOMPARE(window.reportsOf("Form_QueryUnload"), unloadLines);
+    QCOMPARE(window.fake.program.endCalls, 1);
 }
 
 void TestStoreFaults::countsFollowTheFilterAndReset()
@@ -170,24 +162,19 @@ void TestStoreFaults::bookListTakesBoundedInput()
     QFETCH(QString, view);
     QFETCH(int, titles);
     QFETCH(QString, failure);
-    QTemporaryDir dir;
-    FakePlatform fake;
-    ApplicationObject application{dir.path(), QString::fromUtf8(Settings::productName)};
-    Form1 form{fake.platform, application};
-    FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
-    FixtureDatabase::execute(dir.path() + QStringLiteral("/bible.mdb"),
-                             QStringLiteral("DROP VIEW qryBooktitles; CREATE VIEW qryBooktitles AS ") + view);
-    form.Form_Load();
-    QCOMPARE(form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), titles);
-    QCOMPARE(ReportLines::of(fake.messages, QStringLiteral("Form_Load")),
-             failure.isEmpty() ? QList<int>{} : QList<int>{138});
+    TestWindow window({.database = [&](const QString& path) {
+        FixtureDatabase::writeSample(path);
+        FixtureDatabase::execute(
+            path, QStringLiteral("DROP VIEW qryBooktitles; CREATE VIEW qryBooktitles AS ") + view);
+    }});
+    QCOMPARE(window.control<QComboBox>("cboBookTitle")->count(), titles);
+    QCOMPARE(window.reportsOf("Form_Load"), failure.isEmpty() ? QList<int>{} : QList<int>{138});
     if (!failure.isEmpty())
-        QVERIFY2(fake.messages.shown.front().prompt.contains(failure),
-                 qPrintable(fake.messages.shown.front().prompt));
+        QVERIFY2(window.fake.messages.shown.front().prompt.contains(failure),
+                 qPrintable(window.fake.messages.shown.front().prompt));
     // Whole-Bible searches work all the same.
-    form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("wept"));
-    form.PushButton1_Click();
-    QCOMPARE(form.resultsText(), QStringLiteral("John 11:35 Jesus wept.\r\n"));
+    window.search(QStringLiteral("wept"));
+    QCOMPARE(window.form.resultsText(), QStringLiteral("John 11:35 Jesus wept.\r\n"));
 }
 
 QTEST_MAIN(TestStoreFaults)

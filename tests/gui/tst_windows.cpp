@@ -2,22 +2,18 @@
 // machines): backslashes in the program's paths and messages, hidden and system files, program folders
 // with letters beyond ASCII, files saved in the ANSI code page, the home page through explorer, the Jet
 // refusal and the executable's own resources.
-#include "app/Form1.h"
 #include "common/AppPaths.h"
 #include "common/Failure.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
 #include "store/ConnectionText.h"
 #include "store/ScriptureStore.h"
-#include "support/FakePlatform.h"
-#include "support/FixtureDatabase.h"
+#include "support/TestWindow.h"
 
 #include <Settings.h>
 
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <windows.h>
@@ -35,20 +31,11 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(cannot be read)");
 }
 
-// A program folder as the program sees it: native separators, no trailing separator.
-struct Program {
-    explicit Program(const QString& folder) : application(folder, QString::fromUtf8(Settings::productName)) {}
-    FakePlatform fake;
-    ApplicationObject application;
-    Form1 form{fake.platform, application};
-};
-
 } // namespace
 
 class TestWindows : public QObject {
     Q_OBJECT
 private slots:
-    void init();
     void databaseNotFound_data();
     void databaseNotFound();
     void startsSearchesAndSavesInFolder_data();
@@ -58,27 +45,7 @@ private slots:
     void homePageThroughExplorer();
     void jetFileIsRefusedWithReason();
     void executableCarriesIconAndVersion();
-
-private:
-    // A fresh folder below the temporary folder, in native form ("C:\users\...\Bíblia").
-    QString makeFolder(const QString& name);
-    QTemporaryDir m_dir;
-    int m_case = 0;
 };
-
-void TestWindows::init()
-{
-    QVERIFY(m_dir.isValid());
-    ++m_case;
-}
-
-QString TestWindows::makeFolder(const QString& name)
-{
-    const QString folder = m_dir.path() + QStringLiteral("/%1/").arg(m_case) + name;
-    if (!QDir().mkpath(folder))
-        return QString();
-    return QDir::toNativeSeparators(folder);
-}
 
 void TestWindows::databaseNotFound_data()
 {
@@ -95,8 +62,9 @@ void TestWindows::databaseNotFound()
 {
     QFETCH(QString, shape);
     QFETCH(DWORD, attributes);
-    const QString folder = makeFolder(QStringLiteral("Bíblia"));
-    const QString database = folder + QStringLiteral("\\bible.mdb");
+    // The program's folder "C:\users\...\Bíblia", its database made below.
+    TestWindow program({.folderName = QStringLiteral("Bíblia"), .database = nullptr, .load = false});
+    const QString database = program.folder.path() + QStringLiteral("\\bible.mdb");
     if (shape == "folder")
         QVERIFY(QDir().mkpath(database));
     if (shape == "file") {
@@ -107,7 +75,6 @@ void TestWindows::databaseNotFound()
             QSKIP("This file system does not keep the hidden and system attributes");
     }
 
-    Program program(folder);
     program.form.Form_Load();
     QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
     const ShownMessage& message = program.fake.messages.shown[0];
@@ -136,21 +103,15 @@ void TestWindows::startsSearchesAndSavesInFolder()
 {
     QFETCH(QString, folderName);
     QFETCH(QString, fileName);
-    const QString folder = makeFolder(folderName);
+    TestWindow program({.folderName = folderName, .cursor = TestFolder::shippedCursor()});
+    const QString& folder = program.folder.path();
     QVERIFY(!folder.isEmpty());
-    FixtureDatabase::writeSample(folder + QStringLiteral("\\bible.mdb"));
-    QVERIFY(
-        QFile::copy(QFINDTESTDATA("../../resources/HAND-M.CUR"), folder + QStringLiteral("\\HAND-M.CUR")));
-
-    Program program(folder);
-    program.form.Form_Load();
     QCOMPARE(program.fake.messages.prompts(), QStringList());
     QCOMPARE(program.form.windowTitle(), QStringLiteral("Lumenquill Software"));
     QCOMPARE(program.form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"))->count(), 3);
     QVERIFY(program.form.pointer().hasCustomImage());
 
-    program.form.findChild<QLineEdit*>(QStringLiteral("Text2"))->setText(QStringLiteral("beginning"));
-    program.form.PushButton1_Click();
+    program.search(QStringLiteral("beginning"));
     const QString results =
         QStringLiteral("Genesis 1:1 In the beginning God created the heaven and the earth.\r\n"
                        "John 1:1 In the beginning was the Word.\r\n");
@@ -187,7 +148,8 @@ void TestWindows::savedTextInAnsiCodePage()
     QFETCH(QByteArray, expected);
     if (GetACP() != 1252)
         QSKIP("The rows are written for the ANSI code page 1252 (Western European)");
-    const QString path = makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\saved.txt");
+    const TestFolder folder(QStringLiteral("Bíblia"));
+    const QString path = folder.path() + QStringLiteral("\\saved.txt");
     OutputFile file;
     file.open(path);
     file.print(text);
@@ -199,8 +161,8 @@ void TestWindows::homePageThroughExplorer()
 {
     // The fake explorer.exe sits beside this executable, where a started "explorer" is looked for first.
     QVERIFY(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/explorer.exe")));
-    const QString log =
-        QDir::toNativeSeparators(makeFolder(QStringLiteral("Bíblia")) + QStringLiteral("\\explorer.log"));
+    const TestFolder folder(QStringLiteral("Bíblia"));
+    const QString log = folder.path() + QStringLiteral("\\explorer.log");
     // The process environment itself, which a started process inherits (qputenv would go through the
     // ANSI code page and lose the folder's "í" in some).
     QVERIFY(SetEnvironmentVariableW(L"LUMENQUILL_EXPLORER_LOG", wide(log)));
@@ -215,13 +177,11 @@ void TestWindows::homePageThroughExplorer()
 
 void TestWindows::jetFileIsRefusedWithReason()
 {
-    const QString folder = makeFolder(QStringLiteral("Bíblia"));
+    const TestFolder program(QStringLiteral("Bíblia"));
+    const QString& folder = program.path();
     QByteArray jet(2048, '\0');
     jet.replace(4, 15, "Standard Jet DB");
-    QFile file(folder + QStringLiteral("\\bible.mdb"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(jet);
-    file.close();
+    program.write(QStringLiteral("bible.mdb"), jet);
     ScriptureStore store;
     try {
         store.Open(ConnectionText::forFolder(folder));

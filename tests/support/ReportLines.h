@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ErrorReport.h"
 #include "support/FakePlatform.h"
 
 #include <QList>
@@ -8,45 +9,50 @@
 
 #include <optional>
 
+// The message boxes a test's window showed, read back: the error reports the trap shows and the plain
+// messages.
 namespace ReportLines {
 
-// True for an error report (as the trap shows it) rather than a plain message.
-inline bool isReport(const ShownMessage& m)
+// One error report as the trap writes it: "<description>\r\n<location>at line <line>\r\r…".
+struct Report {
+    QString description;
+    QString location; // "in Tessaryn2021/08/31.Form1.<procedure> "
+    QString line;     // the line number as the report writes it
+};
+
+// The report a box shows, or nothing for any other box (one without the report's title).
+inline std::optional<Report> parse(const ShownMessage& m)
 {
-    return m.title == std::optional<QString>(QStringLiteral("Application Error"));
+    if (m.title != std::optional<QString>(QStringLiteral("Application Error")))
+        return std::nullopt;
+    return Report{m.prompt.section(QStringLiteral("\r\n"), 0, 0),
+                  m.prompt.section(QStringLiteral("\r\n"), 1).section(QStringLiteral("at line "), 0, 0),
+                  m.prompt.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0)};
 }
 
-// The line number a report names, as it writes it.
-inline QString lineText(const ShownMessage& m)
-{
-    return m.prompt.section(QStringLiteral("at line "), 1).section(QLatin1Char('\r'), 0, 0);
-}
-
-// The line numbers of every error report shown so far, in order. A report from another location than
-// `location` (such as "in Tessaryn2021/08/31.Form1.PushButton1_Click ") is named in a warning.
-inline QList<int> all(const RecordingMessageBox& box, const QString& location)
+// The line numbers of every error report shown so far, in order. A report from another procedure than
+// `procedure` (such as "PushButton1_Click") is named in a warning.
+inline QList<int> all(const RecordingMessageBox& box, const char* procedure)
 {
     QList<int> lines;
     for (const ShownMessage& m : box.shown) {
-        if (!isReport(m))
-            continue;
-        const QString from =
-            m.prompt.section(QStringLiteral("\r\n"), 1).section(QStringLiteral("at line "), 0, 0);
-        if (from != location)
-            qWarning("report from %s", qPrintable(from));
-        lines << lineText(m).toInt();
+        if (const auto report = parse(m)) {
+            if (report->location != ErrorReport::locationOf(procedure))
+                qWarning("report from %s", qPrintable(report->location));
+            lines << report->line.toInt();
+        }
     }
     return lines;
 }
 
 // The line numbers of the error reports that name `procedure` (e.g. "Form_Load"), in order; reports
 // of other procedures are left out.
-inline QList<int> of(const RecordingMessageBox& box, const QString& procedure)
+inline QList<int> of(const RecordingMessageBox& box, const char* procedure)
 {
     QList<int> lines;
     for (const ShownMessage& m : box.shown) {
-        if (isReport(m) && m.prompt.contains(QStringLiteral(".Form1.") + procedure + QLatin1Char(' ')))
-            lines << lineText(m).toInt();
+        if (const auto report = parse(m); report && report->location == ErrorReport::locationOf(procedure))
+            lines << report->line.toInt();
     }
     return lines;
 }
@@ -56,10 +62,28 @@ inline QStringList texts(const RecordingMessageBox& box)
 {
     QStringList lines;
     for (const ShownMessage& m : box.shown) {
-        if (isReport(m))
-            lines << lineText(m);
+        if (const auto report = parse(m))
+            lines << report->line;
     }
     return lines;
+}
+
+// The boxes shown, in order: an error report as "report <line>: <description>", any other box as its
+// prompt. A report from another procedure than `procedure` (e.g. "PushButton2_Click") is given as
+// "report from <its location>" so that a comparison shows it.
+inline QStringList log(const RecordingMessageBox& box, const char* procedure)
+{
+    QStringList log;
+    for (const ShownMessage& m : box.shown) {
+        const auto report = parse(m);
+        if (!report)
+            log << m.prompt;
+        else if (report->location == ErrorReport::locationOf(procedure))
+            log << QStringLiteral("report %1: %2").arg(report->line, report->description);
+        else
+            log << QStringLiteral("report from ") + report->location;
+    }
+    return log;
 }
 
 // The prompts of the plain messages (those shown without a title), in order.
