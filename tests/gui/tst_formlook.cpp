@@ -2,6 +2,7 @@
 // and button faces, the results box's scroll bars and the faces its fonts resolve to.
 
 #include "app/Form1.h"
+#include "platform/widgets/ResultsBox.h"
 #include "support/FakePlatform.h"
 #include "support/FixtureDatabase.h"
 
@@ -10,7 +11,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -146,7 +146,7 @@ void TestFormLook::resultsBoxAlwaysHasAVerticalScrollBarAndNoHorizontal()
     Window window;
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
-    auto* text1 = window.control<QPlainTextEdit>(QStringLiteral("Text1"));
+    auto* text1 = window.control<ResultsBox>(QStringLiteral("Text1"));
     QVERIFY(text1);
     // Empty, and then one line far wider than the box: the vertical bar shows, the long line wraps.
     QTRY_VERIFY(text1->verticalScrollBar()->isVisible());

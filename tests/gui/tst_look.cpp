@@ -13,7 +13,6 @@
 #include <QGroupBox>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -162,7 +161,7 @@ void checkLook(Window& window, bool skinned)
         QCOMPARE(window.control(name)->palette().color(QPalette::Base), white);
     }
     // The book list and the results box's scroll bar draw on the button face.
-    auto* text1 = qobject_cast<QPlainTextEdit*>(window.control("Text1"));
+    auto* text1 = qobject_cast<QAbstractScrollArea*>(window.control("Text1"));
     for (QWidget* widget :
          {window.control("cboBookTitle"), static_cast<QWidget*>(text1->verticalScrollBar())}) {
         QCOMPARE(widget->palette().color(QPalette::ButtonText), black);
