@@ -23,66 +23,75 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The margin around the text, as a plain text box's document has.
 constexpr qreal margin = 4;
 constexpr int autoScrollInterval = 50;
 
-// The UTF-16 length of the UTF-8 bytes [at, end), or -1 when they hold anything but well-formed
-// characters other than U+FEFF (then the decoder itself is asked). ASCII goes eight bytes at a time.
-qsizetype utf16Length(const char* at, const char* const end)
+// One well-formed UTF-8 character other than U+FEFF starting at `at`: its length in bytes and in UTF-16
+// units. Returns false for anything else (then the decoder itself is asked how the line reads).
+bool decodeOne(const char* at, const char* end, int* bytes, int* units)
 {
-    qsizetype units = 0;
-    while (at < end) {
-        while (end - at >= 8) {
-            quint64 word = 0;
-            std::memcpy(&word, at, sizeof word);
-            if (word & 0x8080808080808080ULL)
-                break;
-            at += 8;
-            units += 8;
-        }
-        if (at == end)
-            break;
-        const auto lead = uchar(*at);
-        if (lead < 0x80) {
-            ++at;
-            ++units;
-            continue;
-        }
-        int follow = 0;
-        uint code = 0;
-        uint least = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            code = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return -1;
-        }
-        if (end - at <= follow)
-            return -1;
-        for (int i = 1; i <= follow; ++i) {
-            const auto next = uchar(at[i]);
-            if ((next & 0xC0) != 0x80)
-                return -1;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
-            return -1;
-        at += follow + 1;
-        units += code >= 0x10000 ? 2 : 1;
+    const auto lead = uchar(*at);
+    int follow = 0;
+    uint code = 0;
+    uint least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        follow = 1;
+        code = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        follow = 2;
+        code = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        follow = 3;
+        code = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return false;
     }
-    return units;
+    if (end - at <= follow)
+        return false;
+    for (int i = 1; i <= follow; ++i) {
+        const auto next = uchar(at[i]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
+        return false;
+    *bytes = follow + 1;
+    *units = code >= 0x10000 ? 2 : 1;
+    return true;
+}
+
+// How many bytes from `at` are plain ASCII other than CR and LF, up to `end`: sixteen at a time where
+// the processor has the instructions for it.
+qsizetype plainRun(const char* at, const char* const end)
+{
+    const char* const begin = at;
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i stops =
+            _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        const int mask = _mm_movemask_epi8(stops);
+        if (mask != 0)
+            return (at - begin) + qCountTrailingZeroBits(uint(mask));
+        at += 16;
+    }
+#endif
+    while (at < end && uchar(*at) < 0x80 && *at != '\r' && *at != '\n')
+        ++at;
+    return at - begin;
 }
 
 QString withAccelerator(const QString& text, QKeySequence::StandardKey key)
@@ -182,47 +191,50 @@ void ResultsBox::indexLines()
     m_lineByte.clear();
     m_lineStart.clear();
     const char* const begin = m_utf8.constData();
-    const qsizetype size = m_utf8.size();
-    const char* const end = begin + size;
-    // Results lines are rarely shorter than this; the index is trimmed at the end when it was.
-    m_lineByte.reserve(std::size_t(size / 64 + 1));
-    m_lineStart.reserve(std::size_t(size / 64 + 1));
-    auto find = [&](const char* from, char byte) {
-        return static_cast<const char*>(std::memchr(from, byte, std::size_t(end - from)));
-    };
-    const char* nextCr = find(begin, '\r');
-    const char* nextLf = find(begin, '\n');
+    const char* const end = begin + m_utf8.size();
+    // Results lines are seldom shorter than this; the index grows when they are.
+    const auto guess = std::size_t(m_utf8.size() / 128 + 16);
+    m_lineByte.reserve(guess);
+    m_lineStart.reserve(guess);
+    // One pass: each line's start, and its length in UTF-16 units counted from the bytes.
+    const char* line = begin;
     const char* at = begin;
     qint64 display = 0;
+    qint64 units = 0;
+    bool unread = false;
     for (;;) {
-        if (nextCr && nextCr < at)
-            nextCr = find(at, '\r');
-        if (nextLf && nextLf < at)
-            nextLf = find(at, '\n');
-        const char* stop = end;
-        if (nextCr)
-            stop = nextCr;
-        if (nextLf && nextLf < stop)
-            stop = nextLf;
-        m_lineByte.push_back(at - begin);
+        const qsizetype plain = plainRun(at, end);
+        at += plain;
+        units += plain;
+        if (at < end && uchar(*at) >= 0x80) {
+            int bytes = 1;
+            int width = 1;
+            if (!decodeOne(at, end, &bytes, &width))
+                unread = true;
+            at += bytes;
+            units += width;
+            continue;
+        }
+        // A line end or the end of the text.
+        if (unread)
+            units = QString::fromUtf8(line, at - line).size();
+        m_lineByte.push_back(line - begin);
         m_lineStart.push_back(int(display));
-        qsizetype units = utf16Length(at, stop);
-        if (units < 0)
-            units = QString::fromUtf8(at, stop - at).size();
         display += units;
-        if (stop == end)
-            break;
-        const bool crLf = *stop == '\r' && stop + 1 < end && stop[1] == '\n';
-        at = stop + (crLf ? 2 : 1);
-        display += 1;
         // Offsets are ints, as in any text a reader is given.
         if (display >= INT_MAX)
             throw std::bad_alloc();
+        if (at == end)
+            break;
+        const bool crLf = *at == '\r' && at + 1 < end && at[1] == '\n';
+        at += crLf ? 2 : 1;
+        display += 1;
+        line = at;
+        units = 0;
+        unread = false;
     }
-    if (display >= INT_MAX)
-        throw std::bad_alloc();
     m_length = int(display);
-    if (m_lineByte.capacity() > m_lineByte.size() + m_lineByte.size() / 4 + 16) {
+    if (m_lineByte.capacity() > 2 * m_lineByte.size() + 64) {
         m_lineByte.shrink_to_fit();
         m_lineStart.shrink_to_fit();
     }

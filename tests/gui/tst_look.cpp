@@ -110,6 +110,8 @@ private slots:
     void framesHaveNoPatches_data();
     void framesHaveNoPatches();
     void skinColoursWin();
+    void skinRulesReachTheResultsBox_data();
+    void skinRulesReachTheResultsBox();
 
 private:
     QPalette m_palette;
@@ -362,6 +364,45 @@ void TestLook::skinColoursWin()
         }
     }
     QVERIFY2(red, "the skin's text colour is not drawn in the search box");
+}
+
+void TestLook::skinRulesReachTheResultsBox_data()
+{
+    QTest::addColumn<QByteArray>("selector");
+    QTest::newRow("the plain text box it was, by name") << QByteArray("QPlainTextEdit#Text1");
+    QTest::newRow("every plain text box") << QByteArray("QLineEdit#Text2, QPlainTextEdit");
+    QTest::newRow("its own class") << QByteArray("ResultsBox");
+    QTest::newRow("a scroll area") << QByteArray("QAbstractScrollArea#Text1");
+    QTest::newRow("its name alone") << QByteArray("#Text1");
+}
+
+// A skin that colours the results box by any name it answers to, the old one included.
+void TestLook::skinRulesReachTheResultsBox()
+{
+    QFETCH(QByteArray, selector);
+    Window window(true, selector + " { color: #7f0000; background: #fffbe6; border: 3px solid #00ff00; }\n"
+                                   "/* QPlainTextEdit { background: black; } */\n"
+                                   "QLineEdit[text=\"QPlainTextEdit\"] { background: black; }\n");
+    window.form->setResultsText(QStringLiteral("Psalms 23:1 The LORD is my shepherd\r\n"));
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    auto* text1 = qobject_cast<QAbstractScrollArea*>(window.control("Text1"));
+    const QImage image = window.form->grab().toImage();
+    const QRect inside(text1->viewport()->mapTo(window.form.get(), QPoint(0, 0)), text1->viewport()->size());
+    const Ink ink = inkOf(image, inside);
+    QCOMPARE(ink.ground, QColor(0xff, 0xfb, 0xe6));
+    QCOMPARE(text1->palette().color(QPalette::Text), QColor(0x7f, 0, 0));
+    // The border is the style sheet's, drawn as a scroll area's frame.
+    const QPoint corner = text1->mapTo(window.form.get(), QPoint(1, text1->height() / 2));
+    QCOMPARE(image.pixelColor(corner), QColor(0, 0xff, 0));
+    bool red = false;
+    for (int y = inside.top(); y <= inside.bottom() && !red; ++y) {
+        for (int x = inside.left(); x <= inside.right() && !red; ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            red = pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40;
+        }
+    }
+    QVERIFY2(red, "the skin's text colour is not drawn in the results box");
 }
 
 QTEST_MAIN(TestLook)
