@@ -7,10 +7,10 @@
 #include "app/Form1.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QRadioButton>
 

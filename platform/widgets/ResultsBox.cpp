@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -163,6 +165,7 @@ void ResultsBox::setResultsUtf8(QByteArray utf8)
 {
     m_autoScroll.stop();
     m_selecting = false;
+    m_mightDrag = false;
     // The old text goes before the new one is indexed, so the two are never held at once.
     clearText();
     m_utf8.swap(utf8);
@@ -547,7 +550,8 @@ void ResultsBox::ensureVisible(int offset)
     }
     if (target.line <= lastVisibleLine()) {
         const Layout& layout = layoutOf(target.line);
-        const qreal bottom = lineTop(target.line) + rowTop(layout, target.row) + rowHeight(layout, target.row);
+        const qreal bottom =
+            lineTop(target.line) + rowTop(layout, target.row) + rowHeight(layout, target.row);
         if (bottom <= viewport()->height())
             return;
     }
@@ -930,9 +934,9 @@ void ResultsBox::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    const bool tripleClick = m_sinceDoubleClick.isValid() &&
-                             m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
-                             (at - m_doubleClickPosition).manhattanLength() < QApplication::startDragDistance();
+    const bool tripleClick =
+        m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+        (at - m_doubleClickPosition).manhattanLength() < QApplication::startDragDistance();
     m_sinceDoubleClick.invalidate();
     if (tripleClick) {
         // One result line, its line end included.
@@ -943,7 +947,13 @@ void ResultsBox::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int offset = offsetAt(at);
-    moveCaret(offset, event->modifiers() & Qt::ShiftModifier);
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    if (!extend && hasSelection() && offset >= selectionStart() && offset < selectionEnd()) {
+        m_mightDrag = true;
+        m_pressAt = at;
+        return;
+    }
+    moveCaret(offset, extend);
     m_selecting = true;
     m_selectingWords = false;
     m_dragAt = at;
@@ -970,6 +980,16 @@ void ResultsBox::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ResultsBox::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_mightDrag && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_mightDrag = false;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setText(selectedText());
+        drag->setMimeData(data);
+        drag->exec(Qt::CopyAction);
+        return;
+    }
     if (!m_selecting || !(event->buttons() & Qt::LeftButton))
         return;
     m_dragAt = event->position().toPoint();
@@ -1014,6 +1034,11 @@ void ResultsBox::mouseReleaseEvent(QMouseEvent* event)
     }
     m_autoScroll.stop();
     m_selecting = false;
+    if (m_mightDrag) {
+        m_mightDrag = false;
+        moveCaret(offsetAt(event->position().toPoint()), false);
+        return;
+    }
     copyToSelectionClipboard();
 }
 
@@ -1041,10 +1066,9 @@ void ResultsBox::wheelEvent(QWheelEvent* event)
 QMenu* ResultsBox::createStandardContextMenu()
 {
     auto* menu = new QMenu(this);
-    QAction* copyAction =
-        menu->addAction(withAccelerator(QCoreApplication::translate("QWidgetTextControl", "&Copy"),
-                                        QKeySequence::Copy),
-                        this, &ResultsBox::copy);
+    QAction* copyAction = menu->addAction(
+        withAccelerator(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QKeySequence::Copy), this,
+        &ResultsBox::copy);
     copyAction->setObjectName(QStringLiteral("edit-copy"));
     copyAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
     copyAction->setEnabled(hasSelection());
@@ -1098,9 +1122,12 @@ void ResultsBox::paintEvent(QPaintEvent* event)
                 range.format = selected;
                 selections.append(range);
             }
+            painter.setPen(colours.text().color());
             layout.text.draw(&painter, QPointF(0, y), selections, clip);
-            if (drawCaret && m_caret >= start && m_caret <= lineEnd(line))
+            if (drawCaret && m_caret >= start && m_caret <= lineEnd(line)) {
+                painter.setPen(colours.text().color());
                 layout.text.drawCursor(&painter, QPointF(0, y), m_caret - start, caretWidth);
+            }
         }
         y += layout.height;
     }

@@ -168,6 +168,9 @@ private:
     QBasicTimer m_blink;
 
     bool m_selecting = false;
+    // A press inside the selection: a drag carries the selected text away, a click puts the caret.
+    bool m_mightDrag = false;
+    QPoint m_pressAt;
     bool m_selectingWords = false;
     int m_wordAnchorStart = 0;
     int m_wordAnchorEnd = 0;

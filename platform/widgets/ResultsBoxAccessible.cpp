@@ -2,7 +2,6 @@
 
 #include "platform/widgets/ResultsBox.h"
 
-
 namespace {
 
 QAccessibleInterface* resultsBoxFactory(const QString& className, QObject* object)

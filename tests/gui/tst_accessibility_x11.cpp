@@ -61,13 +61,14 @@ void listen(QAccessibleEvent* event)
         return;
     switch (event->type()) {
     case QAccessible::TextCaretMoved:
-        heard->push_back(
-            QStringLiteral("caret %1").arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+        heard->push_back(QStringLiteral("caret %1")
+                             .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
         break;
     case QAccessible::TextSelectionChanged: {
         auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
-        heard->push_back(
-            QStringLiteral("selection %1-%2").arg(selection->selectionStart()).arg(selection->selectionEnd()));
+        heard->push_back(QStringLiteral("selection %1-%2")
+                             .arg(selection->selectionStart())
+                             .arg(selection->selectionEnd()));
         break;
     }
     case QAccessible::VisibleDataChanged:
@@ -213,11 +214,13 @@ void TestAccessibilityX11::caretAndSelectionAreTold()
     const std::vector<QString> assigned{"changed", "caret 0"};
     QCOMPARE(events, assigned);
     events.clear();
-    for (auto [key, modifiers] : {std::pair{Qt::Key_Right, Qt::NoModifier}, {Qt::Key_Right, Qt::ShiftModifier},
-                                  {Qt::Key_Right, Qt::ShiftModifier}, {Qt::Key_Left, Qt::NoModifier}})
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Right, Qt::NoModifier},
+                                  {Qt::Key_Right, Qt::ShiftModifier},
+                                  {Qt::Key_Right, Qt::ShiftModifier},
+                                  {Qt::Key_Left, Qt::NoModifier}})
         QTest::keyClick(box, key, modifiers);
-    const std::vector<QString> moved{"caret 1",         "selection 1-2", "caret 2", "selection 1-3",
-                                     "caret 3",         "selection 2-2", "caret 2"};
+    const std::vector<QString> moved{"caret 1", "selection 1-2", "caret 2", "selection 1-3",
+                                     "caret 3", "selection 2-2", "caret 2"};
     QCOMPARE(events, moved);
     QAccessible::installUpdateHandler(nullptr);
     heard = nullptr;

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextLayout>
@@ -72,6 +73,7 @@ private slots:
     void mouseSelects();
     void dragOutsideScrolls();
     void copyKeysAndMenu();
+    void tabMovesTheFocusOn();
     void endOfManyLinesIsShown();
     void wheelScrollsByRows();
     void nonAsciiOffsetsAndCopy_data();
@@ -84,12 +86,18 @@ void TestResultsBox::display_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("lines");
     QTest::newRow("empty") << QString() << QString() << 1;
-    QTest::newRow("CR LF") << "a\r\nb\r\n" << "a\nb\n" << 3;
-    QTest::newRow("bare CR and LF inside a line") << "a\rb\nc\r\n" << "a\nb\nc\n" << 4;
-    QTest::newRow("CR LF CR") << "a\r\n\rb" << "a\n\nb" << 3;
-    QTest::newRow("LF CR is two line ends") << "a\n\rb" << "a\n\nb" << 3;
-    QTest::newRow("every line its own, however many") << QString("x\r\n").repeated(9) << QString("x\n").repeated(9)
-                                                       << 10;
+    QTest::newRow("CR LF") << "a\r\nb\r\n"
+                           << "a\nb\n"
+                           << 3;
+    QTest::newRow("bare CR and LF inside a line") << "a\rb\nc\r\n"
+                                                  << "a\nb\nc\n"
+                                                  << 4;
+    QTest::newRow("CR LF CR") << "a\r\n\rb"
+                              << "a\n\nb" << 3;
+    QTest::newRow("LF CR is two line ends") << "a\n\rb"
+                                            << "a\n\nb" << 3;
+    QTest::newRow("every line its own, however many")
+        << QString("x\r\n").repeated(9) << QString("x\n").repeated(9) << 10;
 }
 
 void TestResultsBox::display()
@@ -118,7 +126,8 @@ void TestResultsBox::keepsTheExactTextAndShowsItsLines()
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(box.displayedText(), plain);
     // Lines wrap at the box's width.
-    box.setResults(QStringLiteral("Psalms 119:1 ") + QStringLiteral("word ").repeated(60) + QStringLiteral("\r\n"));
+    box.setResults(QStringLiteral("Psalms 119:1 ") + QStringLiteral("word ").repeated(60) +
+                   QStringLiteral("\r\n"));
     QVERIFY(box.rowCount(0) > 1);
     const int wider = box.rowCount(0);
     box.resize(600, 200);
@@ -168,11 +177,19 @@ void TestResultsBox::countsTheBytesAsTheyDecode_data()
     QTest::newRow("two-, three- and four-byte characters")
         << QByteArray("\xce\xb1\xce\xb2 \xe2\x80\x94 \xf0\x9f\x98\x80 end of a longer line")
         << QByteArray("\xf0\x9d\x84\x9e");
-    QTest::newRow("a stray byte") << QByteArray("ab\xffcd") << QByteArray("ok");
+    QTest::newRow("a stray byte") << QByteArray("ab\xff"
+                                                "cd")
+                                  << QByteArray("ok");
     QTest::newRow("a cut character at a line end") << QByteArray("ab\xe2\x80") << QByteArray("ok");
-    QTest::newRow("an overlong form") << QByteArray("a\xc0\xafb") << QByteArray("ok");
-    QTest::newRow("an encoded surrogate") << QByteArray("a\xed\xa0\x80b") << QByteArray("ok");
-    QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80b") << QByteArray("ok");
+    QTest::newRow("an overlong form") << QByteArray("a\xc0\xaf"
+                                                    "b")
+                                      << QByteArray("ok");
+    QTest::newRow("an encoded surrogate") << QByteArray("a\xed\xa0\x80"
+                                                        "b")
+                                          << QByteArray("ok");
+    QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80"
+                                                 "b")
+                                   << QByteArray("ok");
     QTest::newRow("a byte order mark") << QByteArray("\xef\xbb\xbf") << QByteArray("\xef\xbb\xbfok");
     QTest::newRow("a cut character at the text end") << QByteArray("ok") << QByteArray("a\xf0\x9f");
 }
@@ -349,8 +366,7 @@ void TestResultsBox::keysMoveAndSelect_data()
     QTest::newRow("select all") << 5 << QStringList{"Ctrl+A"} << 30 << "alpha beta\ngamma delta\nepsilon";
     QTest::newRow("page down to the last line") << 3 << QStringList{"PgDown"} << 26 << "";
     QTest::newRow("page down and up") << 3 << QStringList{"PgDown", "PgUp"} << 3 << "";
-    QTest::newRow("shift page down") << 3 << QStringList{"Shift+PgDown"} << 26
-                                     << "ha beta\ngamma delta\neps";
+    QTest::newRow("shift page down") << 3 << QStringList{"Shift+PgDown"} << 26 << "ha beta\ngamma delta\neps";
     QTest::newRow("typing changes nothing") << 3 << QStringList{"x", "Backspace", "Del", "Return"} << 3 << "";
 }
 
@@ -419,7 +435,10 @@ void TestResultsBox::mouseSelects_data()
     QTest::newRow("drag backwards over a line end") << "drag" << 26 + 6 << 23 << " 1\nPsalms";
     QTest::newRow("shift click extends") << "shift" << 11 << 26 + 10 << "verse number 1\nPsalms 1:2";
     QTest::newRow("double click selects a word") << "double" << 13 << 13 << "verse";
-    QTest::newRow("double click and drag selects words") << "double drag" << 13 << 26 + 2 << "verse number 1\nPsalms";
+    QTest::newRow("a click inside the selection puts the caret")
+        << "click in selection" << 26 + 3 << 26 + 3 << "";
+    QTest::newRow("double click and drag selects words")
+        << "double drag" << 13 << 26 + 2 << "verse number 1\nPsalms";
 }
 
 void TestResultsBox::mouseSelects()
@@ -434,7 +453,14 @@ void TestResultsBox::mouseSelects()
     QWidget* viewport = box.viewport();
     // Between two characters: the left edge of the character at the offset.
     auto pointAt = [&](int offset) { return box.caretRect(offset).center(); };
-    if (how == "shift") {
+    if (how == "click in selection") {
+        box.setSelection(26, 40);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(from));
+        // The press alone keeps the selection, which a drag would carry away.
+        QCOMPARE(box.selectionStart(), 26);
+        QCOMPARE(box.selectionEnd(), 40);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(to));
+    } else if (how == "shift") {
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(from));
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointAt(to));
     } else if (how.startsWith("double")) {
@@ -453,7 +479,7 @@ void TestResultsBox::mouseSelects()
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(to));
     }
     QCOMPARE(box.selectedText(), selected);
-    if (how == "click" || how == "drag")
+    if (how.startsWith("click") || how == "drag")
         QCOMPARE(box.caretPosition(), to);
     if (QGuiApplication::clipboard()->supportsSelection() && !selected.isEmpty())
         QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), selected);
@@ -519,6 +545,29 @@ void TestResultsBox::copyKeysAndMenu()
     menu.reset();
 }
 
+void TestResultsBox::tabMovesTheFocusOn()
+{
+    QWidget window;
+    QLineEdit before(&window);
+    ResultsBox box(&window);
+    QLineEdit after(&window);
+    box.setGeometry(0, 30, 300, 100);
+    after.move(0, 140);
+    box.setResults(numberedLines(3));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box.setFocus();
+    QVERIFY(box.hasFocus());
+    QTest::keyClick(&box, Qt::Key_Tab);
+    QVERIFY(after.hasFocus());
+    QTest::keyClick(&after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(box.hasFocus());
+    QTest::keyClick(&box, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(before.hasFocus());
+    QCOMPARE(box.results(), numberedLines(3));
+}
+
 void TestResultsBox::endOfManyLinesIsShown()
 {
     ShownBox shown(numberedLines(30000), QSize(400, 200));
@@ -567,8 +616,8 @@ void TestResultsBox::wheelScrollsByRows()
     QApplication::sendEvent(box.viewport(), &down);
     QCOMPARE(box.topLine(), 0);
     QCOMPARE(box.topRow(), QApplication::wheelScrollLines());
-    QWheelEvent up(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                   Qt::NoScrollPhase, false);
+    QWheelEvent up(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(box.viewport(), &up);
     QCOMPARE(box.topRow(), 0);
     // Ctrl and the wheel zoom, as in a read-only text box.
@@ -616,7 +665,8 @@ void TestResultsBox::nonAsciiOffsetsAndCopy()
         press(&box, {rightToLeft ? "Left" : "Right"});
         const int next = box.caretPosition();
         QVERIFY2(next > offset, qPrintable(QString::number(offset)));
-        QVERIFY2(!box.displayedText(next, next + 1).at(0).isLowSurrogate(), qPrintable(QString::number(next)));
+        QVERIFY2(!box.displayedText(next, next + 1).at(0).isLowSurrogate(),
+                 qPrintable(QString::number(next)));
         offset = next;
     }
 }
