@@ -96,6 +96,19 @@ Ink inkOf(const QImage& image, const QRect& area)
     return ink;
 }
 
+// Whether text in a skin's dark red (#7f0000) is drawn somewhere in `area`.
+bool hasDarkRed(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestLook : public QObject {
@@ -355,15 +368,8 @@ void TestLook::skinColoursWin()
     QCOMPARE(image.pixelColor(QPoint(2, 2)), QColor(0xf4, 0xea, 0xd5));
     const Ink ink = inkOf(image, window.area("Text2", 3));
     QCOMPARE(ink.ground, QColor(0xff, 0xfb, 0xe6));
-    bool red = false;
-    const QRect text = window.area("Text2", 3);
-    for (int y = text.top(); y <= text.bottom() && !red; ++y) {
-        for (int x = text.left(); x <= text.right() && !red; ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            red = pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40;
-        }
-    }
-    QVERIFY2(red, "the skin's text colour is not drawn in the search box");
+    QVERIFY2(hasDarkRed(image, window.area("Text2", 3)),
+             "the skin's text colour is not drawn in the search box");
 }
 
 void TestLook::skinRulesReachTheResultsBox_data()
@@ -395,14 +401,7 @@ void TestLook::skinRulesReachTheResultsBox()
     // The border is the style sheet's, drawn as a scroll area's frame.
     const QPoint corner = text1->mapTo(window.form.get(), QPoint(1, text1->height() / 2));
     QCOMPARE(image.pixelColor(corner), QColor(0, 0xff, 0));
-    bool red = false;
-    for (int y = inside.top(); y <= inside.bottom() && !red; ++y) {
-        for (int x = inside.left(); x <= inside.right() && !red; ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            red = pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40;
-        }
-    }
-    QVERIFY2(red, "the skin's text colour is not drawn in the results box");
+    QVERIFY2(hasDarkRed(image, inside), "the skin's text colour is not drawn in the results box");
 }
 
 QTEST_MAIN(TestLook)

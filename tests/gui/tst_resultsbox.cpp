@@ -74,6 +74,7 @@ private slots:
     void dragOutsideScrolls();
     void copyKeysAndMenu();
     void tabMovesTheFocusOn();
+    void caretShowsWhileFocused();
     void endOfManyLinesIsShown();
     void wheelScrollsByRows();
     void nonAsciiOffsetsAndCopy_data();
@@ -566,6 +567,32 @@ void TestResultsBox::tabMovesTheFocusOn()
     QTest::keyClick(&box, Qt::Key_Backtab, Qt::ShiftModifier);
     QVERIFY(before.hasFocus());
     QCOMPARE(box.results(), numberedLines(3));
+}
+
+void TestResultsBox::caretShowsWhileFocused()
+{
+    ShownBox shown(numberedLines(3));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    box.setCaretPosition(box.lineStart(1) + 3);
+    const QRect caret = box.caretRect(box.caretPosition());
+    const QImage focused = box.viewport()->grab().toImage();
+    box.clearFocus();
+    const QImage unfocused = box.viewport()->grab().toImage();
+    // Only the caret's pixels differ.
+    bool differsAtCaret = false;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) == unfocused.pixel(x, y))
+                continue;
+            QVERIFY2(caret.adjusted(-1, 0, 1, 0).contains(x, y),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            differsAtCaret = true;
+        }
+    }
+    QVERIFY(differsAtCaret);
 }
 
 void TestResultsBox::endOfManyLinesIsShown()
