@@ -129,6 +129,8 @@ ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    m_lineByte.reserve(1);
+    m_lineStart.reserve(1);
     clearText();
     updateScrollBar();
 }
@@ -138,18 +140,18 @@ ResultsBox::~ResultsBox() = default;
 void ResultsBox::clearText() noexcept
 {
     m_utf8 = QByteArray();
-    m_lineByte = {};
-    m_lineStart = {};
+    // An empty text is one empty line. The index always has room for that one (the constructor gives it),
+    // so this allocates nothing; giving the rest of the room back is only tried.
+    m_lineByte.assign(1, 0);
+    m_lineStart.assign(1, 0);
+    try {
+        m_lineByte.shrink_to_fit();
+        m_lineStart.shrink_to_fit();
+    } catch (...) {
+        // Out of memory for the small buffer: the large one stays, empty.
+    }
     m_layouts.clear();
     m_bottom.reset();
-    // An empty text is one empty line; these two fit in the small buffers vectors grow into first.
-    try {
-        m_lineByte.push_back(0);
-        m_lineStart.push_back(0);
-    } catch (...) {
-        m_lineByte.clear();
-        m_lineStart.clear();
-    }
     m_length = 0;
     m_topLine = m_topRow = 0;
     m_caret = m_anchor = 0;
