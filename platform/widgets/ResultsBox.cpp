@@ -19,6 +19,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QWheelEvent>
+#include <QtAlgorithms>
 
 #include <algorithm>
 #include <climits>
