@@ -926,6 +926,11 @@ void ResultsBox::keyPressEvent(QKeyEvent* event)
         }
         return;
     }
+    // Up and Down with other modifiers turn the view a row, as a scroll area's keys do.
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        scrollByRows(event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
     // It is read only: everything else is the window's.
     event->ignore();
 }

@@ -647,6 +647,19 @@ void TestResultsBox::wheelScrollsByRows()
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(box.viewport(), &up);
     QCOMPARE(box.topRow(), 0);
+    // Ctrl with Up or Down turns a row and the space bar a page, the caret staying where it is.
+    box.setCaretPosition(1);
+    press(&box, {"Ctrl+Down", "Ctrl+Down"});
+    QCOMPARE(box.topRow(), 2);
+    press(&box, {"Ctrl+Up"});
+    QCOMPARE(box.topRow(), 1);
+    const int rows = box.viewport()->height() / box.fontMetrics().lineSpacing();
+    press(&box, {"Space"});
+    QVERIFY(box.topRow() >= rows - 1);
+    press(&box, {"Shift+Space"});
+    QCOMPARE(box.topRow(), 1);
+    QCOMPARE(box.caretPosition(), 1);
+    QVERIFY(!box.hasSelection());
     // Ctrl and the wheel zoom, as in a read-only text box.
     const qreal points = box.font().pointSizeF();
     QWheelEvent zoom(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
