@@ -7,10 +7,10 @@
 #include "app/Form1.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -54,7 +54,7 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
     auto* option2 = form.findChild<QRadioButton*>(QStringLiteral("Option2"));
     auto* books = form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"));
     auto* button = form.findChild<QPushButton*>(QStringLiteral("PushButton1"));
-    auto* text1 = form.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    auto* text1 = form.findChild<QAbstractScrollArea*>(QStringLiteral("Text1"));
 
     PaintWatch watch;
     text1->viewport()->installEventFilter(&watch);

@@ -2,10 +2,6 @@
 
 #include "platform/widgets/ResultsBox.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-
 namespace {
 
 QAccessibleInterface* resultsBoxFactory(const QString& className, QObject* object)
@@ -13,11 +9,6 @@ QAccessibleInterface* resultsBoxFactory(const QString& className, QObject* objec
     if (className == QLatin1String("ResultsBox") && object && object->isWidgetType())
         return new ResultsBoxAccessible(static_cast<ResultsBox*>(object));
     return nullptr;
-}
-
-bool isLineBreak(QChar c)
-{
-    return c == QChar(QChar::LineSeparator) || c == QChar(QChar::ParagraphSeparator);
 }
 
 // One result line as a text of its own, so that characters, words and sentences are found by Qt's
@@ -94,18 +85,17 @@ void* ResultsBoxAccessible::interface_cast(QAccessible::InterfaceType type)
 
 void ResultsBoxAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const
 {
-    const QTextCursor cursor = box()->textCursor();
-    if (selectionIndex != 0 || !cursor.hasSelection()) {
+    if (selectionIndex != 0 || !box()->hasSelection()) {
         *startOffset = *endOffset = 0;
         return;
     }
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    *startOffset = box()->selectionStart();
+    *endOffset = box()->selectionEnd();
 }
 
 int ResultsBoxAccessible::selectionCount() const
 {
-    return box()->textCursor().hasSelection() ? 1 : 0;
+    return box()->hasSelection() ? 1 : 0;
 }
 
 void ResultsBoxAccessible::addSelection(int startOffset, int endOffset)
@@ -117,64 +107,37 @@ void ResultsBoxAccessible::removeSelection(int selectionIndex)
 {
     if (selectionIndex != 0)
         return;
-    QTextCursor cursor = box()->textCursor();
-    cursor.clearSelection();
-    box()->setTextCursor(cursor);
+    box()->setCaretPosition(box()->caretPosition());
 }
 
 void ResultsBoxAccessible::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
     if (selectionIndex != 0)
         return;
-    const int count = characterCount();
-    QTextCursor cursor(box()->document());
-    cursor.setPosition(qBound(0, startOffset, count));
-    cursor.setPosition(qBound(0, endOffset, count), QTextCursor::KeepAnchor);
-    box()->setTextCursor(cursor);
+    box()->setSelection(startOffset, endOffset);
 }
 
 int ResultsBoxAccessible::cursorPosition() const
 {
-    return box()->textCursor().position();
+    return box()->caretPosition();
 }
 
 void ResultsBoxAccessible::setCursorPosition(int position)
 {
-    QTextCursor cursor(box()->document());
-    cursor.setPosition(qBound(0, position, characterCount()));
-    box()->setTextCursor(cursor);
+    box()->setCaretPosition(position);
 }
 
 QString ResultsBoxAccessible::text(int startOffset, int endOffset) const
 {
-    const int count = characterCount();
-    startOffset = qBound(0, startOffset, count);
-    endOffset = qBound(startOffset, endOffset, count);
-    QTextCursor cursor(box()->document());
-    cursor.setPosition(startOffset);
-    cursor.setPosition(endOffset, QTextCursor::KeepAnchor);
-    QString text = cursor.selectedText();
-    for (QChar& c : text) {
-        if (isLineBreak(c))
-            c = QLatin1Char('\n');
-    }
-    return text;
+    return box()->displayedText(startOffset, endOffset);
 }
 
 void ResultsBoxAccessible::lineAround(int offset, int* start, int* end) const
 {
-    const QTextBlock block = box()->document()->findBlock(offset);
-    const QString blockText = block.text();
-    const int inBlock = offset - block.position();
-    int from = inBlock;
-    while (from > 0 && !isLineBreak(blockText.at(from - 1)))
-        --from;
-    int to = inBlock;
-    while (to < blockText.size() && !isLineBreak(blockText.at(to)))
-        ++to;
-    *start = block.position() + from;
-    // The line end belongs to the line; the last line of the text may have none.
-    *end = qMin(block.position() + to + 1, characterCount());
+    const int line = box()->lineAt(offset);
+    *start = box()->lineStart(line);
+    // The line end belongs to the line; the last line of the text has none.
+    *end = box()->isLastLine(line) ? box()->lineEnd(line) : box()->lineEnd(line) + 1;
 }
 
 QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
@@ -236,14 +199,12 @@ QString ResultsBoxAccessible::textAfterOffset(int offset, QAccessible::TextBound
 
 int ResultsBoxAccessible::characterCount() const
 {
-    return box()->document()->characterCount() - 1;
+    return box()->displayedLength();
 }
 
 QRect ResultsBoxAccessible::characterRect(int offset) const
 {
-    QTextCursor cursor(box()->document());
-    cursor.setPosition(qBound(0, offset, characterCount()));
-    QRect rect = box()->cursorRect(cursor);
+    QRect rect = box()->caretRect(offset);
     const QString character = text(offset, offset + 1);
     rect.setWidth(character.isEmpty() ? 1 : box()->fontMetrics().horizontalAdvance(character));
     return QRect(box()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
@@ -254,13 +215,13 @@ int ResultsBoxAccessible::offsetAtPoint(const QPoint& point) const
     const QPoint inViewport = box()->viewport()->mapFromGlobal(point);
     if (!box()->viewport()->rect().contains(inViewport))
         return -1;
-    return box()->cursorForPosition(inViewport).position();
+    return box()->offsetAt(inViewport);
 }
 
 void ResultsBoxAccessible::scrollToSubstring(int startIndex, int endIndex)
 {
     setSelection(0, startIndex, endIndex);
-    box()->ensureCursorVisible();
+    box()->ensureVisible(box()->caretPosition());
 }
 
 QString ResultsBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const

@@ -5,10 +5,9 @@
 class ResultsBox;
 
 // What a screen reader reads of the results box: a read-only, multi-line text named "Results", whose
-// text is the text shown with every line break (between the display's paragraphs or inside one) a
-// plain line end "\n", so that each result line is one line and one paragraph. Offsets are those of
-// the box's document (one character per line break), so the caret, the selection and the character
-// boxes are the box's own.
+// text is the text shown with every line end a plain "\n", so that each result line is one line and
+// one paragraph. Offsets are the box's own (one character per line end), so the caret, the selection
+// and the character boxes are the box's.
 class ResultsBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit ResultsBoxAccessible(ResultsBox* box);

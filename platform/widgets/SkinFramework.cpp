@@ -86,6 +86,69 @@ QString readSheet(const QString& path)
     return sheet;
 }
 
+bool isNamePart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'\\';
+}
+
+// The results box was a plain text box and skins name it so ("QPlainTextEdit#Text1"); it is a view of
+// its own now. Its old class name, where it stands as a type in a selector (outside declarations,
+// comments, quotes and attribute brackets), is turned into the new one, so that those rules reach it
+// still. No other control of the program is a plain text box.
+QString withResultsBoxSelectors(const QString& sheet)
+{
+    static const QString oldName = QStringLiteral("QPlainTextEdit");
+    static const QString newName = QStringLiteral("ResultsBox");
+    if (!sheet.contains(oldName))
+        return sheet;
+    QString out;
+    out.reserve(sheet.size());
+    int depth = 0;
+    int brackets = 0;
+    QChar quote;
+    for (qsizetype at = 0; at < sheet.size();) {
+        const QChar c = sheet.at(at);
+        if (!quote.isNull()) {
+            out += c;
+            if (c == u'\\' && at + 1 < sheet.size())
+                out += sheet.at(++at);
+            else if (c == quote)
+                quote = QChar();
+            ++at;
+            continue;
+        }
+        if (c == u'/' && at + 1 < sheet.size() && sheet.at(at + 1) == u'*') {
+            const qsizetype close = sheet.indexOf(QStringLiteral("*/"), at + 2);
+            const qsizetype end = close < 0 ? sheet.size() : close + 2;
+            out += QStringView(sheet).mid(at, end - at);
+            at = end;
+            continue;
+        }
+        if (c == u'"' || c == u'\'')
+            quote = c;
+        else if (c == u'{')
+            ++depth;
+        else if (c == u'}')
+            depth = qMax(0, depth - 1);
+        else if (c == u'[')
+            ++brackets;
+        else if (c == u']')
+            brackets = qMax(0, brackets - 1);
+        const bool typeStart = depth == 0 && brackets == 0 &&
+                               (at == 0 || (!isNamePart(sheet.at(at - 1)) && sheet.at(at - 1) != u'#' &&
+                                            sheet.at(at - 1) != u':'));
+        if (typeStart && QStringView(sheet).mid(at).startsWith(oldName) &&
+            (at + oldName.size() == sheet.size() || !isNamePart(sheet.at(at + oldName.size())))) {
+            out += newName;
+            at += oldName.size();
+            continue;
+        }
+        out += c;
+        ++at;
+    }
+    return out;
+}
+
 } // namespace
 
 SkinFramework::SkinFramework(QObject* parent) : QObject(parent) {}
@@ -147,7 +210,7 @@ void SkinFramework::loadSkin(const QString& path, const QString& overrides)
             throw Failure(QStringLiteral("The skin overrides cannot be used: %1.").arg(*problem));
         sheet += QLatin1Char('\n') + overrides;
     }
-    m_sheet = sheet;
+    m_sheet = withResultsBoxSelectors(sheet);
     reskin();
 }
 

@@ -7,6 +7,9 @@
 #include "support/ProcessRun.h"
 #include "support/TestWindow.h"
 
+#include "platform/widgets/ResultsBox.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
 #include <QFile>
@@ -19,6 +22,8 @@
 #include <QtTest>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,39 @@ QJsonObject readThroughAtSpi(const QList<int>& offsets)
     return QJsonDocument::fromJson(run.output).object();
 }
 
+// The accessibility events the results box sends, with the caret or selection they carry.
+std::vector<QString>* heard = nullptr;
+
+void listen(QAccessibleEvent* event)
+{
+    if (!heard)
+        return;
+    switch (event->type()) {
+    case QAccessible::TextCaretMoved:
+        heard->push_back(QStringLiteral("caret %1")
+                             .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
+        break;
+    case QAccessible::TextSelectionChanged: {
+        auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+        heard->push_back(QStringLiteral("selection %1-%2")
+                             .arg(selection->selectionStart())
+                             .arg(selection->selectionEnd()));
+        break;
+    }
+    case QAccessible::VisibleDataChanged:
+        heard->push_back(QStringLiteral("changed"));
+        break;
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::ValueChanged:
+        heard->push_back(QStringLiteral("text"));
+        break;
+    default:
+        break;
+    }
+}
+
 QString lines(int count)
 {
     QString text;
@@ -64,6 +102,7 @@ private slots:
     void windowIsAFrameAndTheResultsBoxIsNamed();
     void resultsReadOneLineAtATime_data();
     void resultsReadOneLineAtATime();
+    void caretAndSelectionAreTold();
 
 private:
     QJsonObject searchAndRead(const QList<int>& offsets);
@@ -157,6 +196,35 @@ void TestAccessibilityX11::resultsReadOneLineAtATime()
     QCOMPARE(found.at(0).toString(), expected);
     QCOMPARE(found.at(1).toInt(), start);
     QCOMPARE(found.at(2).toInt(), start + int(expected.size()));
+}
+
+// What the bridge is given as the caret and the selection move, and on a new assignment.
+void TestAccessibilityX11::caretAndSelectionAreTold()
+{
+    QVERIFY(QAccessible::isActive());
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    std::vector<QString> events;
+    heard = &events;
+    QAccessible::installUpdateHandler(listen);
+    box->setCaretPosition(3);
+    events.clear();
+    // An assignment tells that the text changed and where the caret is, not the text itself.
+    m_window->form.setResultsText(lines(3));
+    const std::vector<QString> assigned{"changed", "caret 0"};
+    QCOMPARE(events, assigned);
+    events.clear();
+    for (auto [key, modifiers] : {std::pair{Qt::Key_Right, Qt::NoModifier},
+                                  {Qt::Key_Right, Qt::ShiftModifier},
+                                  {Qt::Key_Right, Qt::ShiftModifier},
+                                  {Qt::Key_Left, Qt::NoModifier}})
+        QTest::keyClick(box, key, modifiers);
+    const std::vector<QString> moved{"caret 1", "selection 1-2", "caret 2", "selection 1-3",
+                                     "caret 3", "selection 2-2", "caret 2"};
+    QCOMPARE(events, moved);
+    QAccessible::installUpdateHandler(nullptr);
+    heard = nullptr;
+    m_window->form.setResultsText(lines(12));
 }
 
 int main(int argc, char* argv[])

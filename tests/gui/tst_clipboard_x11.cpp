@@ -6,11 +6,13 @@
 #include "export/ExportProcedures.h"
 #include "platform/core/CommonDialog.h"
 #include "platform/widgets/QtServices.h"
+#include "platform/widgets/ResultsBox.h"
 #include "support/FakePlatform.h"
 #include "support/OwnXServer.h"
 #include "support/ProcessRun.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QProcess>
 #include <QScopeGuard>
@@ -70,6 +72,7 @@ private slots:
     void takesTheClipboardFromAnotherProgram();
     void clearGivesTheClipboardUp();
     void setTextFailsWhenAnotherProgramKeepsTheClipboard();
+    void resultsBoxSelectionReachesOtherPrograms();
 };
 
 void TestClipboardX11::initTestCase()
@@ -178,6 +181,32 @@ void TestClipboardX11::setTextFailsWhenAnotherProgramKeepsTheClipboard()
     QVERIFY_THROWS_EXCEPTION(Failure, clipboard.setText(QStringLiteral("John 11:35 Jesus wept.\r\n")));
 
     QCOMPARE(paste().output, QByteArray("another program's text"));
+}
+
+// A mouse selection in the results box is the X primary selection; Ctrl+C puts it on the clipboard.
+void TestClipboardX11::resultsBoxSelectionReachesOtherPrograms()
+{
+    ResultsBox box;
+    box.resize(500, 200);
+    box.setResults(QStringLiteral("John 11:35 Jesus wept.\r\nJohn 3:16 For God so loved the world.\r\n"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(QGuiApplication::clipboard()->supportsSelection());
+    const QPoint from = box.caretRect(5).center();
+    const QPoint to = box.caretRect(32).center();
+    QTest::mousePress(box.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, box.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &move);
+    QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    const QByteArray expected("11:35 Jesus wept.\nJohn 3:16");
+    QCOMPARE(box.selectedText().toUtf8(), expected);
+    const XclipRun primary =
+        runXclip({QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")});
+    QCOMPARE(primary.exitCode, 0);
+    QCOMPARE(primary.output, expected);
+    QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(paste().output, expected);
 }
 
 int main(int argc, char* argv[])

@@ -1,4 +1,5 @@
 #include "platform/widgets/PushButton.h"
+#include "platform/widgets/ResultsBox.h"
 #include "support/TestWindow.h"
 
 #include <Settings.h>
@@ -7,7 +8,6 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScreen>
 #include <QtTest>
@@ -155,7 +155,7 @@ void TestForm1::captionsAndFonts()
     QCOMPARE(window.control<QRadioButton>("Option2")->text(), QStringLiteral("Search within this book:"));
     QCOMPARE(window.form.font().pointSizeF(), 9.0);
     QCOMPARE(window.form.font().weight(), QFont::Bold);
-    QCOMPARE(window.control<QPlainTextEdit>("Text1")->font().pointSizeF(), 11.25);
+    QCOMPARE(window.control<ResultsBox>("Text1")->font().pointSizeF(), 11.25);
     QVERIFY(!window.control<QComboBox>("cboBookTitle")->isEditable());
 }
 
@@ -187,7 +187,7 @@ void TestForm1::pointerFeedback()
     for (const QString& name : moves) {
         QWidget* target = window.control(name);
         QVERIFY(target);
-        if (auto* text = qobject_cast<QPlainTextEdit*>(target))
+        if (auto* text = qobject_cast<QAbstractScrollArea*>(target))
             target = text->viewport();
         // The background of the window and of the frames: a corner no control covers.
         window.moveOver(target, name == "Form1" ? QPoint(2, 2) : QPoint(3, target->height() - 3));
@@ -201,7 +201,7 @@ void TestForm1::pointerFeedback()
         if (control->window() != &window.form)
             continue;
         const bool textBox = control == window.control<QWidget>("Text2") ||
-                             control == window.control<QPlainTextEdit>("Text1")->viewport();
+                             control == window.control<ResultsBox>("Text1")->viewport();
         const Qt::CursorShape own = textBox ? Qt::IBeamCursor : Qt::ArrowCursor;
         QCOMPARE(shownOver(control), expected == 11   ? Qt::WaitCursor
                                      : expected == 99 ? Qt::BitmapCursor
@@ -235,7 +235,7 @@ void TestForm1::pointerCoversTheWindowAlone()
     // Controls that have no mouse-move procedure, so that the setting stays as it is.
     for (const char* name : {"Text2", "Text1", "cboBookTitle", "Option1"}) {
         QWidget* control = window.control<QWidget>(name);
-        if (auto* text = qobject_cast<QPlainTextEdit*>(control))
+        if (auto* text = qobject_cast<QAbstractScrollArea*>(control))
             control = text->viewport();
         QTest::mouseMove(control, control->rect().center());
         const bool textBox = QLatin1String(name).startsWith(QLatin1String("Text"));
@@ -339,14 +339,14 @@ void TestForm1::resultsBoxIsReadOnlyButKeepsItsExactText()
     const QString text =
         QStringLiteral("John 11:35 Jesus wept.\r\nJohn 3:16 For God so loved the world.\r\n");
     window.form.setResultsText(text);
-    auto* text1 = window.control<QPlainTextEdit>("Text1");
+    auto* text1 = window.control<ResultsBox>("Text1");
     QVERIFY(text1->isReadOnly());
     text1->setFocus();
     QTest::keyClicks(text1, QStringLiteral("typed"));
     QCOMPARE(window.form.resultsText(), text);
-    QVERIFY(text1->toPlainText().startsWith(QStringLiteral("John 11:35 Jesus wept.\nJohn 3:16")));
+    QVERIFY(text1->displayedText().startsWith(QStringLiteral("John 11:35 Jesus wept.\nJohn 3:16")));
     text1->selectAll();
-    QCOMPARE(text1->textCursor().selectedText().size(), text1->toPlainText().size());
+    QCOMPARE(text1->selectedText().size(), text1->displayedText().size());
 }
 
 QTEST_MAIN(TestForm1)

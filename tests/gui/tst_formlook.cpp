@@ -1,12 +1,12 @@
 // What the main window looks like when it opens: the hand pointer with its hotspot, the white surfaces
 // and button faces, the results box's scroll bars and the faces its fonts resolve to.
 
+#include "platform/widgets/ResultsBox.h"
 #include "support/TestWindow.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGroupBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -123,7 +123,7 @@ void TestFormLook::resultsBoxAlwaysHasAVerticalScrollBarAndNoHorizontal()
     Window window;
     window.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window.form));
-    auto* text1 = window.control<QPlainTextEdit>(QStringLiteral("Text1"));
+    auto* text1 = window.control<ResultsBox>(QStringLiteral("Text1"));
     QVERIFY(text1);
     // Empty, and then one line far wider than the box: the vertical bar shows, the long line wraps.
     QTRY_VERIFY(text1->verticalScrollBar()->isVisible());

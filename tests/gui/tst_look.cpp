@@ -8,7 +8,6 @@
 #include <QGroupBox>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -79,6 +78,19 @@ Ink inkOf(const QImage& image, const QRect& area)
     return ink;
 }
 
+// Whether text in a skin's dark red (#7f0000) is drawn somewhere in `area`.
+bool hasDarkRed(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40)
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 class TestLook : public QObject {
@@ -93,6 +105,8 @@ private slots:
     void framesHaveNoPatches_data();
     void framesHaveNoPatches();
     void skinColoursWin();
+    void skinRulesReachTheResultsBox_data();
+    void skinRulesReachTheResultsBox();
 
 private:
     QPalette m_palette;
@@ -144,7 +158,7 @@ void checkLook(Window& window, bool skinned)
         QCOMPARE(window.control(name)->palette().color(QPalette::Base), white);
     }
     // The book list and the results box's scroll bar draw on the button face.
-    auto* text1 = qobject_cast<QPlainTextEdit*>(window.control("Text1"));
+    auto* text1 = qobject_cast<QAbstractScrollArea*>(window.control("Text1"));
     for (QWidget* widget :
          {window.control("cboBookTitle"), static_cast<QWidget*>(text1->verticalScrollBar())}) {
         QCOMPARE(widget->palette().color(QPalette::ButtonText), black);
@@ -336,15 +350,40 @@ void TestLook::skinColoursWin()
     QCOMPARE(image.pixelColor(QPoint(2, 2)), QColor(0xf4, 0xea, 0xd5));
     const Ink ink = inkOf(image, window.area("Text2", 3));
     QCOMPARE(ink.ground, QColor(0xff, 0xfb, 0xe6));
-    bool red = false;
-    const QRect text = window.area("Text2", 3);
-    for (int y = text.top(); y <= text.bottom() && !red; ++y) {
-        for (int x = text.left(); x <= text.right() && !red; ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            red = pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40;
-        }
-    }
-    QVERIFY2(red, "the skin's text colour is not drawn in the search box");
+    QVERIFY2(hasDarkRed(image, window.area("Text2", 3)),
+             "the skin's text colour is not drawn in the search box");
+}
+
+void TestLook::skinRulesReachTheResultsBox_data()
+{
+    QTest::addColumn<QByteArray>("selector");
+    QTest::newRow("the plain text box it was, by name") << QByteArray("QPlainTextEdit#Text1");
+    QTest::newRow("every plain text box") << QByteArray("QLineEdit#Text2, QPlainTextEdit");
+    QTest::newRow("its own class") << QByteArray("ResultsBox");
+    QTest::newRow("a scroll area") << QByteArray("QAbstractScrollArea#Text1");
+    QTest::newRow("its name alone") << QByteArray("#Text1");
+}
+
+// A skin that colours the results box by any name it answers to, the old one included.
+void TestLook::skinRulesReachTheResultsBox()
+{
+    QFETCH(QByteArray, selector);
+    Window window(true, selector + " { color: #7f0000; background: #fffbe6; border: 3px solid #00ff00; }\n"
+                                   "/* QPlainTextEdit { background: black; } */\n"
+                                   "QLineEdit[text=\"QPlainTextEdit\"] { background: black; }\n");
+    window.form.setResultsText(QStringLiteral("Psalms 23:1 The LORD is my shepherd\r\n"));
+    window.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.form));
+    auto* text1 = qobject_cast<QAbstractScrollArea*>(window.control("Text1"));
+    const QImage image = window.form.grab().toImage();
+    const QRect inside(text1->viewport()->mapTo(&window.form, QPoint(0, 0)), text1->viewport()->size());
+    const Ink ink = inkOf(image, inside);
+    QCOMPARE(ink.ground, QColor(0xff, 0xfb, 0xe6));
+    QCOMPARE(text1->palette().color(QPalette::Text), QColor(0x7f, 0, 0));
+    // The border is the style sheet's, drawn as a scroll area's frame.
+    const QPoint corner = text1->mapTo(&window.form, QPoint(1, text1->height() / 2));
+    QCOMPARE(image.pixelColor(corner), QColor(0, 0xff, 0));
+    QVERIFY2(hasDarkRed(image, inside), "the skin's text colour is not drawn in the results box");
 }
 
 QTEST_MAIN(TestLook)

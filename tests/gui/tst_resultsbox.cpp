@@ -3,10 +3,15 @@
 #include <QAccessible>
 #include <QAccessibleTextInterface>
 
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QtTest>
+
+#include <vector>
 
 namespace {
 
@@ -18,6 +23,32 @@ QString numberedLines(int count)
     return text;
 }
 
+// Presses each key of `keys` ("Shift+Right", "Ctrl+End", "x") on `widget`.
+void press(QWidget* widget, const QStringList& keys)
+{
+    for (const QString& key : keys) {
+        const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
+        QVERIFY2(sequence.count() == 1, qPrintable(key));
+        const QKeyCombination combination = sequence[0];
+        QTest::keyClick(widget, combination.key(), combination.keyboardModifiers());
+    }
+}
+
+// A box in a monospaced font, shown and focused, so that columns keep their x.
+struct ShownBox {
+    explicit ShownBox(const QString& text, QSize size = QSize(600, 300))
+    {
+        box.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        box.resize(size);
+        box.show();
+        box.activateWindow();
+        box.setFocus();
+        box.setResults(text);
+    }
+    bool exposed() { return QTest::qWaitForWindowExposed(&box); }
+    ResultsBox box;
+};
+
 } // namespace
 
 class TestResultsBox : public QObject {
@@ -28,49 +59,83 @@ private slots:
     void keepsTheExactTextAndShowsItsLines();
     void givesBackTheExactText_data();
     void givesBackTheExactText();
+    void countsTheBytesAsTheyDecode_data();
+    void countsTheBytesAsTheyDecode();
     void copiedSelectionHasPlainLineBreaks();
     void tripleClickSelectsOneResultLine();
     void showsWhatAPlainAssignmentShows();
     void readerGetsOneResultLineAtATime_data();
     void readerGetsOneResultLineAtATime();
+    void keysMoveAndSelect_data();
+    void keysMoveAndSelect();
+    void longLinesWrapIntoRows();
+    void mouseSelects_data();
+    void mouseSelects();
+    void dragOutsideScrolls();
+    void copyKeysAndMenu();
+    void tabMovesTheFocusOn();
+    void caretShowsWhileFocused();
+    void endOfManyLinesIsShown();
+    void wheelScrollsByRows();
+    void nonAsciiOffsetsAndCopy_data();
+    void nonAsciiOffsetsAndCopy();
 };
 
 void TestResultsBox::display_data()
 {
-    const QChar ls(QChar::LineSeparator);
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("CR LF") << "a\r\nb\r\n" << QString("a") + ls + "b" + ls;
-    QTest::newRow("bare CR and LF inside a line") << "a\rb\nc\r\n" << QString("a") + ls + "b" + ls + "c" + ls;
-    QTest::newRow("CR LF CR") << "a\r\n\rb" << QString("a") + ls + ls + "b";
-    QString eight;
-    for (int i = 0; i < 7; ++i)
-        eight += QStringLiteral("x") + ls;
-    QTest::newRow("every eighth ends a paragraph") << QString("x\r\n").repeated(9) << eight + "x\nx" + ls;
+    QTest::addColumn<int>("lines");
+    QTest::newRow("empty") << QString() << QString() << 1;
+    QTest::newRow("CR LF") << "a\r\nb\r\n"
+                           << "a\nb\n"
+                           << 3;
+    QTest::newRow("bare CR and LF inside a line") << "a\rb\nc\r\n"
+                                                  << "a\nb\nc\n"
+                                                  << 4;
+    QTest::newRow("CR LF CR") << "a\r\n\rb"
+                              << "a\n\nb" << 3;
+    QTest::newRow("LF CR is two line ends") << "a\n\rb"
+                                            << "a\n\nb" << 3;
+    QTest::newRow("every line its own, however many")
+        << QString("x\r\n").repeated(9) << QString("x\n").repeated(9) << 10;
 }
 
 void TestResultsBox::display()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QCOMPARE(ResultsBox::displayTextOf(text), shown);
+    QFETCH(int, lines);
+    ResultsBox box;
+    box.setResults(text);
+    QCOMPARE(box.displayedText(), shown);
+    QCOMPARE(box.displayedLength(), int(shown.size()));
+    QCOMPARE(box.lineCount(), lines);
 }
 
 void TestResultsBox::keepsTheExactTextAndShowsItsLines()
 {
     ResultsBox box;
+    box.resize(300, 200);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
     const QString text = numberedLines(20);
     box.setResults(text);
     QCOMPARE(box.results(), text);
     QVERIFY(box.isReadOnly());
-    QCOMPARE(box.lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QString plain = text;
     plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QCOMPARE(box.toPlainText(), plain);
+    QCOMPARE(box.displayedText(), plain);
+    // Lines wrap at the box's width.
+    box.setResults(QStringLiteral("Psalms 119:1 ") + QStringLiteral("word ").repeated(60) +
+                   QStringLiteral("\r\n"));
+    QVERIFY(box.rowCount(0) > 1);
+    const int wider = box.rowCount(0);
+    box.resize(600, 200);
+    QVERIFY(box.rowCount(0) < wider);
     box.setResults(QString());
     QCOMPARE(box.results(), QString());
-    QCOMPARE(box.toPlainText(), QString());
+    QCOMPARE(box.displayedText(), QString());
 }
 
 void TestResultsBox::givesBackTheExactText_data()
@@ -82,6 +147,7 @@ void TestResultsBox::givesBackTheExactText_data()
     QTest::newRow("bare LF inside a line") << QStringLiteral("Ruth 1:1 one\ntwo\r\n");
     QTest::newRow("bare CR inside a line") << QStringLiteral("Ruth 1:1 one\rtwo\r\n");
     QTest::newRow("CR at the very end") << QStringLiteral("Ruth 1:1 one\r");
+    QTest::newRow("bare CR and LF mixed") << QStringLiteral("\r\r\n\n\r\n\r\rx\n");
     QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c\r\n");
     QTest::newRow("frame marks") << QStringLiteral("a\uFDD0b\uFDD1c\r\n");
     QTest::newRow("no-break space, tab, non-ASCII")
@@ -97,6 +163,54 @@ void TestResultsBox::givesBackTheExactText()
     box.setResults(text);
     QCOMPARE(box.results(), text);
     QCOMPARE(box.results().toUtf8(), text.toUtf8());
+    // What is shown is the text with each line end one "\n".
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QCOMPARE(box.displayedText(), shown);
+}
+
+void TestResultsBox::countsTheBytesAsTheyDecode_data()
+{
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    QTest::newRow("ASCII, longer than a step of the scan")
+        << QByteArray("Genesis 1:1 In the beginning God created") << QByteArray("x");
+    QTest::newRow("two-, three- and four-byte characters")
+        << QByteArray("\xce\xb1\xce\xb2 \xe2\x80\x94 \xf0\x9f\x98\x80 end of a longer line")
+        << QByteArray("\xf0\x9d\x84\x9e");
+    QTest::newRow("a stray byte") << QByteArray("ab\xff"
+                                                "cd")
+                                  << QByteArray("ok");
+    QTest::newRow("a cut character at a line end") << QByteArray("ab\xe2\x80") << QByteArray("ok");
+    QTest::newRow("an overlong form") << QByteArray("a\xc0\xaf"
+                                                    "b")
+                                      << QByteArray("ok");
+    QTest::newRow("an encoded surrogate") << QByteArray("a\xed\xa0\x80"
+                                                        "b")
+                                          << QByteArray("ok");
+    QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80"
+                                                 "b")
+                                   << QByteArray("ok");
+    QTest::newRow("a byte order mark") << QByteArray("\xef\xbb\xbf") << QByteArray("\xef\xbb\xbfok");
+    QTest::newRow("a cut character at the text end") << QByteArray("ok") << QByteArray("a\xf0\x9f");
+}
+
+// Offsets count UTF-16 units as the decoder gives them, bad bytes included, so that each line's
+// offsets match its text.
+void TestResultsBox::countsTheBytesAsTheyDecode()
+{
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    ResultsBox box;
+    box.setResultsUtf8(first + "\r\n" + second);
+    const QString firstText = QString::fromUtf8(first);
+    const QString secondText = QString::fromUtf8(second);
+    QCOMPARE(box.lineCount(), 2);
+    QCOMPARE(box.lineEnd(0), int(firstText.size()));
+    QCOMPARE(box.lineStart(1), int(firstText.size()) + 1);
+    QCOMPARE(box.displayedLength(), int(firstText.size() + 1 + secondText.size()));
+    QCOMPARE(box.displayedText(), firstText + QLatin1Char('\n') + secondText);
+    QCOMPARE(box.displayedText(box.lineStart(1), box.displayedLength()), secondText);
 }
 
 void TestResultsBox::copiedSelectionHasPlainLineBreaks()
@@ -104,8 +218,12 @@ void TestResultsBox::copiedSelectionHasPlainLineBreaks()
     ResultsBox box;
     box.setResults(numberedLines(12));
     box.selectAll();
-    const QString copied = box.textCursor().selection().toPlainText();
+    QGuiApplication::clipboard()->clear();
+    box.copy();
+    const QString copied = QGuiApplication::clipboard()->text();
+    QCOMPARE(copied, box.selectedText());
     QVERIFY(!copied.contains(QChar(QChar::LineSeparator)));
+    QVERIFY(!copied.contains(QLatin1Char('\r')));
     QCOMPARE(copied.count(QLatin1Char('\n')), 12);
     QVERIFY(copied.startsWith(QStringLiteral("Psalms 1:1 verse number 1\nPsalms 1:2 ")));
 }
@@ -117,21 +235,16 @@ void TestResultsBox::tripleClickSelectsOneResultLine()
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     box.setResults(numberedLines(12));
-    // The third line sits inside the first paragraph of the display.
-    const QTextLayout* layout = box.document()->firstBlock().layout();
-    QVERIFY(layout && layout->lineCount() >= 3);
-    const QPoint at = box.viewport()->mapFromParent(box.contentsRect().topLeft()) +
-                      QPoint(20, int(layout->lineAt(2).y() + layout->lineAt(2).height() / 2) + 4);
+    const QPoint at = box.caretRect(box.lineStart(2) + 3).center();
     QTest::mouseDClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mousePress(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QString selected = box.textCursor().selection().toPlainText();
-    QCOMPARE(selected, QStringLiteral("Psalms 1:3 verse number 3\n"));
+    QCOMPARE(box.selectedText(), QStringLiteral("Psalms 1:3 verse number 3\n"));
 }
 
 void TestResultsBox::showsWhatAPlainAssignmentShows()
 {
-    // The box builds its document apart and swaps it in; it must look as one assigned in place does.
+    // A box scrolled and with a selection looks, once given a new text, as a fresh box given it does.
     ResultsBox built;
     ResultsBox assigned;
     for (ResultsBox* box : {&built, &assigned}) {
@@ -147,8 +260,11 @@ void TestResultsBox::showsWhatAPlainAssignmentShows()
     built.selectAll();
     QVERIFY(built.verticalScrollBar()->value() > 0);
     built.setResults(text);
-    assigned.setPlainText(ResultsBox::displayTextOf(text));
-    QCOMPARE(built.document()->blockCount(), assigned.document()->blockCount());
+    assigned.setResults(text);
+    QCOMPARE(built.lineCount(), assigned.lineCount());
+    QVERIFY(!built.hasSelection());
+    QCOMPARE(built.caretPosition(), 0);
+    QCOMPARE(built.topLine(), 0);
     const QImage builtImage = built.grab().toImage();
     const QImage assignedImage = assigned.grab().toImage();
     QCOMPARE(builtImage, assignedImage);
@@ -165,7 +281,7 @@ void TestResultsBox::readerGetsOneResultLineAtATime_data()
     const int line = QAccessible::LineBoundary;
     const int paragraph = QAccessible::ParagraphBoundary;
     const int word = QAccessible::WordBoundary;
-    // Lines are "Psalms 1:N verse number N"; the first eight share one paragraph of the display.
+    // Lines are "Psalms 1:N verse number N".
     const int third = 2 * 26;
     QTest::newRow("line at the start") << line << 0 << "Psalms 1:1 verse number 1\n"
                                        << QString() << "Psalms 1:2 verse number 2\n";
@@ -213,6 +329,386 @@ void TestResultsBox::readerGetsOneResultLineAtATime()
     QCOMPARE(plain.mid(start, end - start), at);
     QCOMPARE(text->textBeforeOffset(offset, type, &start, &end), before);
     QCOMPARE(text->textAfterOffset(offset, type, &start, &end), after);
+}
+
+void TestResultsBox::keysMoveAndSelect_data()
+{
+    // "alpha beta" 0-10, its line end 10, "gamma delta" 11-22, line end 22, "epsilon" 23-30.
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("right") << 0 << QStringList{"Right"} << 1 << "";
+    QTest::newRow("shift right twice") << 0 << QStringList{"Shift+Right", "Shift+Right"} << 2 << "al";
+    QTest::newRow("right over the line end") << 10 << QStringList{"Right"} << 11 << "";
+    QTest::newRow("shift right selects the line end") << 10 << QStringList{"Shift+Right"} << 11 << "\n";
+    QTest::newRow("left at a line's start") << 11 << QStringList{"Left"} << 10 << "";
+    QTest::newRow("left at the start") << 0 << QStringList{"Left"} << 0 << "";
+    QTest::newRow("right at the end") << 30 << QStringList{"Right"} << 30 << "";
+    QTest::newRow("a move without shift drops the selection")
+        << 0 << QStringList{"Shift+Right", "Shift+Right", "Right"} << 3 << "";
+    QTest::newRow("end") << 2 << QStringList{"End"} << 10 << "";
+    QTest::newRow("shift home") << 5 << QStringList{"Shift+Home"} << 0 << "alpha";
+    QTest::newRow("down keeps the column") << 3 << QStringList{"Down"} << 14 << "";
+    QTest::newRow("down and up come back") << 3 << QStringList{"Down", "Up"} << 3 << "";
+    QTest::newRow("down onto a shorter line and on") << 20 << QStringList{"Down", "Up"} << 20 << "";
+    QTest::newRow("down on the last line") << 25 << QStringList{"Down"} << 25 << "";
+    QTest::newRow("up on the first line") << 3 << QStringList{"Up"} << 3 << "";
+    QTest::newRow("shift down") << 3 << QStringList{"Shift+Down"} << 14 << "ha beta\ngam";
+    QTest::newRow("ctrl right") << 0 << QStringList{"Ctrl+Right"} << 6 << "";
+    QTest::newRow("ctrl right to the line end and over it")
+        << 6 << QStringList{"Ctrl+Right", "Ctrl+Right"} << 11 << "";
+    QTest::newRow("ctrl left") << 8 << QStringList{"Ctrl+Left"} << 6 << "";
+    QTest::newRow("ctrl left over the line end") << 11 << QStringList{"Ctrl+Left"} << 10 << "";
+    QTest::newRow("ctrl shift right") << 11 << QStringList{"Ctrl+Shift+Right"} << 17 << "gamma ";
+    QTest::newRow("ctrl shift end") << 11 << QStringList{"Ctrl+Shift+End"} << 30 << "gamma delta\nepsilon";
+    QTest::newRow("ctrl home") << 25 << QStringList{"Ctrl+Home"} << 0 << "";
+    QTest::newRow("ctrl shift home") << 13 << QStringList{"Ctrl+Shift+Home"} << 0 << "alpha beta\nga";
+    QTest::newRow("select all") << 5 << QStringList{"Ctrl+A"} << 30 << "alpha beta\ngamma delta\nepsilon";
+    QTest::newRow("page down to the last line") << 3 << QStringList{"PgDown"} << 26 << "";
+    QTest::newRow("page down and up") << 3 << QStringList{"PgDown", "PgUp"} << 3 << "";
+    QTest::newRow("shift page down") << 3 << QStringList{"Shift+PgDown"} << 26 << "ha beta\ngamma delta\neps";
+    QTest::newRow("typing changes nothing") << 3 << QStringList{"x", "Backspace", "Del", "Return"} << 3 << "";
+}
+
+void TestResultsBox::keysMoveAndSelect()
+{
+    QFETCH(int, from);
+    QFETCH(QStringList, keys);
+    QFETCH(int, caret);
+    QFETCH(QString, selected);
+    const QString text = QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon");
+    ShownBox shown(text);
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    box.setCaretPosition(from);
+    press(&box, keys);
+    QCOMPARE(box.caretPosition(), caret);
+    QCOMPARE(box.selectedText(), selected);
+    QCOMPARE(box.results(), text);
+}
+
+void TestResultsBox::longLinesWrapIntoRows()
+{
+    // Words of four letters and a space: a narrow box wraps the first line into several rows.
+    const QString first = QStringLiteral("abcd ").repeated(30) + QStringLiteral("end");
+    ShownBox shown(first + QStringLiteral("\r\nshort\r\n"), QSize(200, 300));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    const int rows = box.rowCount(0);
+    QVERIFY2(rows >= 4, qPrintable(QString::number(rows)));
+    QCOMPARE(box.rowCount(1), 1);
+    // Each row starts at a word, and no row is wider than the box.
+    const QRect secondRowStart = box.caretRect(box.lineStart(0));
+    QVERIFY(box.caretRect(first.size()).bottom() > secondRowStart.bottom());
+    for (int offset = 0; offset <= first.size(); ++offset)
+        QVERIFY(box.caretRect(offset).right() < box.viewport()->width());
+
+    // Down goes to the next row of the same line, at the same x; End ends the row, before its space.
+    box.setCaretPosition(2);
+    press(&box, {"Down"});
+    const int below = box.caretPosition();
+    QVERIFY(below > 2 && below < first.size());
+    QCOMPARE(below % 5, 2);
+    QCOMPARE(box.caretRect(below).left(), box.caretRect(2).left());
+    press(&box, {"End"});
+    QCOMPARE(box.caretPosition() % 5, 4);
+    QVERIFY(box.caretPosition() > below);
+    press(&box, {"Home"});
+    QCOMPARE(box.caretPosition(), below - 2);
+    press(&box, {"Up"});
+    QCOMPARE(box.caretPosition(), 0);
+    // From the last row of the long line, Down goes to the short line.
+    box.setCaretPosition(int(first.size()) - 1);
+    press(&box, {"Down"});
+    QCOMPARE(box.lineAt(box.caretPosition()), 1);
+}
+
+void TestResultsBox::mouseSelects_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("selected");
+    // Line 1 "Psalms 1:1 verse number 1" starts at 0; line 2 at 26.
+    QTest::newRow("click") << "click" << 3 << 3 << "";
+    QTest::newRow("drag within a line") << "drag" << 7 << 16 << "1:1 verse";
+    QTest::newRow("drag backwards over a line end") << "drag" << 26 + 6 << 23 << " 1\nPsalms";
+    QTest::newRow("shift click extends") << "shift" << 11 << 26 + 10 << "verse number 1\nPsalms 1:2";
+    QTest::newRow("double click selects a word") << "double" << 13 << 13 << "verse";
+    QTest::newRow("a click inside the selection puts the caret")
+        << "click in selection" << 26 + 3 << 26 + 3 << "";
+    QTest::newRow("double click and drag selects words")
+        << "double drag" << 13 << 26 + 2 << "verse number 1\nPsalms";
+}
+
+void TestResultsBox::mouseSelects()
+{
+    QFETCH(QString, how);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, selected);
+    ShownBox shown(numberedLines(12));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QWidget* viewport = box.viewport();
+    // Between two characters: the left edge of the character at the offset.
+    auto pointAt = [&](int offset) { return box.caretRect(offset).center(); };
+    if (how == "click in selection") {
+        box.setSelection(26, 40);
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(from));
+        // The press alone keeps the selection, which a drag would carry away.
+        QCOMPARE(box.selectionStart(), 26);
+        QCOMPARE(box.selectionEnd(), 40);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(to));
+    } else if (how == "shift") {
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(from));
+        QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, pointAt(to));
+    } else if (how.startsWith("double")) {
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(from));
+        if (how.endsWith("drag")) {
+            QMouseEvent move(QEvent::MouseMove, pointAt(to), viewport->mapToGlobal(pointAt(to)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &move);
+            QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(to));
+        }
+    } else {
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(from));
+        QMouseEvent move(QEvent::MouseMove, pointAt(to), viewport->mapToGlobal(pointAt(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, pointAt(to));
+    }
+    QCOMPARE(box.selectedText(), selected);
+    if (how.startsWith("click") || how == "drag")
+        QCOMPARE(box.caretPosition(), to);
+    if (QGuiApplication::clipboard()->supportsSelection() && !selected.isEmpty())
+        QCOMPARE(QGuiApplication::clipboard()->text(QClipboard::Selection), selected);
+}
+
+void TestResultsBox::dragOutsideScrolls()
+{
+    ShownBox shown(numberedLines(300), QSize(400, 200));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QWidget* viewport = box.viewport();
+    const QPoint start = box.caretRect(2).center();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    const QPoint below(start.x(), viewport->height() + 20);
+    QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTRY_VERIFY(box.topLine() > 10);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    const int top = box.topLine();
+    QVERIFY(box.selectionEnd() > box.lineStart(top));
+    QCOMPARE(box.selectionStart(), 2);
+    // The selection stays as it was when the box scrolls on.
+    const int end = box.selectionEnd();
+    box.verticalScrollBar()->setValue(0);
+    QCOMPARE(box.selectionStart(), 2);
+    QCOMPARE(box.selectionEnd(), end);
+    QTest::qWait(120);
+    QCOMPARE(box.topLine(), 0);
+}
+
+void TestResultsBox::copyKeysAndMenu()
+{
+    ShownBox shown(numberedLines(3));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
+    QStringList names;
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            names << action->text().section(QLatin1Char('\t'), 0, 0) + (action->isEnabled() ? "+" : "-");
+    }
+    QCOMPARE(names, (QStringList{"&Copy-", "Select All+"}));
+    box.setSelection(0, 6);
+    menu.reset(box.createStandardContextMenu());
+    QVERIFY(menu->actions().constFirst()->isEnabled());
+    for (const QString& key : {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}) {
+        QGuiApplication::clipboard()->clear();
+        press(&box, {key});
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Psalms"));
+    }
+    // Select All from the menu, then Copy from it.
+    menu->actions().constLast()->trigger();
+    QCOMPARE(box.selectionStart(), 0);
+    QCOMPARE(box.selectionEnd(), box.displayedLength());
+    menu.reset(box.createStandardContextMenu());
+    menu->actions().constFirst()->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), box.displayedText());
+
+    ResultsBox empty;
+    menu.reset(empty.createStandardContextMenu());
+    QVERIFY(!menu->actions().constLast()->isEnabled());
+    menu.reset();
+}
+
+void TestResultsBox::tabMovesTheFocusOn()
+{
+    QWidget window;
+    QLineEdit before(&window);
+    ResultsBox box(&window);
+    QLineEdit after(&window);
+    box.setGeometry(0, 30, 300, 100);
+    after.move(0, 140);
+    box.setResults(numberedLines(3));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box.setFocus();
+    QVERIFY(box.hasFocus());
+    QTest::keyClick(&box, Qt::Key_Tab);
+    QVERIFY(after.hasFocus());
+    QTest::keyClick(&after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(box.hasFocus());
+    QTest::keyClick(&box, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(before.hasFocus());
+    QCOMPARE(box.results(), numberedLines(3));
+}
+
+void TestResultsBox::caretShowsWhileFocused()
+{
+    ShownBox shown(numberedLines(3));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    box.setCaretPosition(box.lineStart(1) + 3);
+    const QRect caret = box.caretRect(box.caretPosition());
+    const QImage focused = box.viewport()->grab().toImage();
+    box.clearFocus();
+    const QImage unfocused = box.viewport()->grab().toImage();
+    // Only the caret's pixels differ.
+    bool differsAtCaret = false;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) == unfocused.pixel(x, y))
+                continue;
+            QVERIFY2(caret.adjusted(-1, 0, 1, 0).contains(x, y),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            differsAtCaret = true;
+        }
+    }
+    QVERIFY(differsAtCaret);
+}
+
+void TestResultsBox::endOfManyLinesIsShown()
+{
+    ShownBox shown(numberedLines(30000), QSize(400, 200));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QCOMPARE(box.lineCount(), 30001);
+    // Scroll bar steps are result lines.
+    QScrollBar* bar = box.verticalScrollBar();
+    QVERIFY(bar->maximum() > 29980 && bar->maximum() < 30000);
+    QVERIFY(bar->isVisible());
+    press(&box, {"Ctrl+End"});
+    QCOMPARE(box.caretPosition(), box.displayedLength());
+    QCOMPARE(bar->value(), bar->maximum());
+    // The last result line is wholly inside the box.
+    const QRect lastLine = box.caretRect(box.lineStart(29999));
+    QVERIFY(lastLine.top() >= 0);
+    QVERIFY(box.caretRect(box.displayedLength()).bottom() < box.viewport()->height());
+    press(&box, {"Ctrl+Home"});
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(box.topLine(), 0);
+    // The scroll bar moves the view a result line a step.
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(box.topLine(), 1);
+    // The view follows the caret down, a row at a time.
+    box.setFocus();
+    box.setCaretPosition(0);
+    bar->setValue(0);
+    for (int i = 0; i < 40; ++i)
+        press(&box, {"Down"});
+    QCOMPARE(box.lineAt(box.caretPosition()), 40);
+    QVERIFY(box.caretRect(box.caretPosition()).bottom() < box.viewport()->height());
+    QVERIFY(box.topLine() > 0);
+}
+
+void TestResultsBox::wheelScrollsByRows()
+{
+    // One long line of many rows, then short ones: the wheel turns rows, not whole lines.
+    const QString text = QStringLiteral("abcd ").repeated(200) + QStringLiteral("\r\n") + numberedLines(50);
+    ShownBox shown(text, QSize(200, 150));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QVERIFY(box.rowCount(0) > 6);
+    const QPoint at = box.viewport()->rect().center();
+    QWheelEvent down(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &down);
+    QCOMPARE(box.topLine(), 0);
+    QCOMPARE(box.topRow(), QApplication::wheelScrollLines());
+    QWheelEvent up(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &up);
+    QCOMPARE(box.topRow(), 0);
+    // Ctrl with Up or Down turns a row and the space bar a page, the caret staying where it is.
+    box.setCaretPosition(1);
+    press(&box, {"Ctrl+Down", "Ctrl+Down"});
+    QCOMPARE(box.topRow(), 2);
+    press(&box, {"Ctrl+Up"});
+    QCOMPARE(box.topRow(), 1);
+    const int rows = box.viewport()->height() / box.fontMetrics().lineSpacing();
+    press(&box, {"Space"});
+    QVERIFY(box.topRow() >= rows - 1);
+    press(&box, {"Shift+Space"});
+    QCOMPARE(box.topRow(), 1);
+    QCOMPARE(box.caretPosition(), 1);
+    QVERIFY(!box.hasSelection());
+    // Ctrl and the wheel zoom, as in a read-only text box.
+    const qreal points = box.font().pointSizeF();
+    QWheelEvent zoom(at, box.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(box.viewport(), &zoom);
+    QCOMPARE(box.font().pointSizeF(), points + 1);
+}
+
+void TestResultsBox::nonAsciiOffsetsAndCopy_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("Greek") << QStringLiteral("John 1:1 \u1F18\u03BD \u1F00\u03C1\u03C7\u1FC7 \u1F26\u03BD");
+    QTest::newRow("Hebrew, right to left")
+        << QStringLiteral("\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA "
+                          "\u05D1\u05B8\u05BC\u05E8\u05B8\u05D0");
+    QTest::newRow("four-byte emoji") << QStringLiteral("Ps 1:1 \U0001F600 joy \U0001F54A\uFE0F dove");
+}
+
+void TestResultsBox::nonAsciiOffsetsAndCopy()
+{
+    QFETCH(QString, line);
+    const QString text = QStringLiteral("Gen 1:1 first\r\n") + line + QStringLiteral("\r\nlast\r\n");
+    ShownBox shown(text);
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QCOMPARE(box.results().toUtf8(), text.toUtf8());
+    QCOMPARE(box.lineStart(1), 14);
+    QCOMPARE(box.lineEnd(1), 14 + int(line.size()));
+    QCOMPARE(box.lineStart(2), 15 + int(line.size()));
+    QCOMPARE(box.displayedText(box.lineStart(1), box.lineEnd(1)), line);
+    // A triple click selects the line as it is, and it copies as it is.
+    const QPoint at = box.caretRect(box.lineStart(1)).center() + QPoint(2, 0);
+    QTest::mouseDClick(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mousePress(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(box.selectedText(), line + QLatin1Char('\n'));
+    box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), line + QLatin1Char('\n'));
+    // Keys step over whole characters: never between the halves of a surrogate pair.
+    const bool rightToLeft = line.isRightToLeft();
+    for (int offset = box.lineStart(1); offset < box.lineEnd(1);) {
+        box.setCaretPosition(offset);
+        press(&box, {rightToLeft ? "Left" : "Right"});
+        const int next = box.caretPosition();
+        QVERIFY2(next > offset, qPrintable(QString::number(offset)));
+        QVERIFY2(!box.displayedText(next, next + 1).at(0).isLowSurrogate(),
+                 qPrintable(QString::number(next)));
+        offset = next;
+    }
 }
 
 QTEST_MAIN(TestResultsBox)

@@ -1,4 +1,5 @@
 #include "app/Form1.h"
+#include "platform/widgets/ResultsBox.h"
 #include "search/SearchProcedures.h"
 #include "store/ScriptureStore.h"
 #include "support/FakePlatform.h"
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -347,7 +347,7 @@ void TestSearch::clearSearchEmptiesBothBoxesOnly()
     window.form.setMousePointer(99);
     window.form.PushButton9_Click();
     QCOMPARE(window.form.resultsText(), QString());
-    QCOMPARE(window.control<QPlainTextEdit>("Text1")->toPlainText(), QString());
+    QCOMPARE(window.control<ResultsBox>("Text1")->displayedText(), QString());
     QCOMPARE(window.text2()->text(), QString());
     QVERIFY(window.control<QRadioButton>("Option2")->isChecked());
     QCOMPARE(window.control<QComboBox>("cboBookTitle")->currentText(), QStringLiteral("John"));
