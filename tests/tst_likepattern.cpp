@@ -114,15 +114,33 @@ void TestLikePattern::containsAtEveryPlace_data()
     QTest::addColumn<QString>("placed");
     QTest::addColumn<QString>("elsewhere");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("word") << "lord" << "LoRd" << "" << true;
-    QTest::newRow("one letter") << "k" << "K" << "" << true;
-    QTest::newRow("not a letter: @ is not `") << "@x[" << "`x{" << "" << false;
-    QTest::newRow("not a letter, found") << "@x[" << "@X[" << "" << true;
-    QTest::newRow("first letter only") << "lord" << "lorx" << "" << false;
-    QTest::newRow("non-ASCII beside it") << "lord" << "LORD" << "é" << true;
-    QTest::newRow("kelvin sign is k, anywhere") << "k" << "K" << "" << true;
-    QTest::newRow("kelvin sign inside a word") << "ok" << "oK" << "é" << true;
-    QTest::newRow("non-ASCII, no word") << "lord" << "é" << "" << false;
+    QTest::newRow("word") << "lord"
+                          << "LoRd"
+                          << "" << true;
+    QTest::newRow("one letter") << "k"
+                                << "K"
+                                << "" << true;
+    QTest::newRow("not a letter: @ is not `") << "@x["
+                                              << "`x{"
+                                              << "" << false;
+    QTest::newRow("not a letter, found") << "@x["
+                                         << "@X["
+                                         << "" << true;
+    QTest::newRow("first letter only") << "lord"
+                                       << "lorx"
+                                       << "" << false;
+    QTest::newRow("non-ASCII beside it") << "lord"
+                                         << "LORD"
+                                         << "é" << true;
+    QTest::newRow("kelvin sign is k, anywhere") << "k"
+                                                << "K"
+                                                << "" << true;
+    QTest::newRow("kelvin sign inside a word") << "ok"
+                                               << "oK"
+                                               << "é" << true;
+    QTest::newRow("non-ASCII, no word") << "lord"
+                                        << "é"
+                                        << "" << false;
 }
 
 void TestLikePattern::containsAtEveryPlace()

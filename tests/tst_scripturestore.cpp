@@ -461,9 +461,10 @@ void TestScriptureStore::valuesKeptAcrossRowsStayAsRead_data()
 void TestScriptureStore::valuesKeptAcrossRowsStayAsRead()
 {
     QFETCH(QString, encoding);
-    FixtureDatabase::execute(m_path, QStringLiteral("PRAGMA encoding = '%1';"
-                                                    "CREATE TABLE Metadata(Key TEXT PRIMARY KEY, Value TEXT);")
-                                         .arg(encoding));
+    FixtureDatabase::execute(m_path,
+                             QStringLiteral("PRAGMA encoding = '%1';"
+                                            "CREATE TABLE Metadata(Key TEXT PRIMARY KEY, Value TEXT);")
+                                 .arg(encoding));
     FixtureDatabase::write(m_path, {QStringLiteral("Genesis")},
                            {{QStringLiteral("Genesis"), 1, 1, QStringLiteral("a long first verse, été")},
                             {QStringLiteral("Genesis"), 1, 2, QStringLiteral("a")},
