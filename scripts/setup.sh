@@ -24,19 +24,8 @@ packages=(
     clang-format clang-tidy
 )
 
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-        missing+=("$package")
-    fi
-done
-if ((${#missing[@]})); then
-    sudo=()
-    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-    echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source scripts/lib/install-missing.sh
+install_missing "${packages[@]}"
 
 preset="${PRESET:-default}"
 if [ "$preset" = default ]; then default_dir=build; else default_dir="build-$preset"; fi
