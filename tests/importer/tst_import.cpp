@@ -1,3 +1,5 @@
+#include "AtomicOutputFile.h"
+#include "BibleDatabase.h"
 #include "ExitCode.h"
 #include "Importer.h"
 #include "MdbQuery.h"
@@ -153,6 +155,8 @@ private slots:
     void writesIntoFolderWithoutProgressOffTerminal();
     void cancelledRunLeavesNothing_data();
     void cancelledRunLeavesNothing();
+    void everyImportEndsTheSameWay_data();
+    void everyImportEndsTheSameWay();
     void interruptedBySignalLeavesNothing_data();
     void interruptedBySignalLeavesNothing();
     void signalEndsStuckRun();
@@ -489,6 +493,45 @@ void TestImport::cancelledRunLeavesNothing()
     QCOMPARE(calls, cancelAtCall);
     QVERIFY(QString::fromStdString(messages.str()).contains(QStringLiteral("interrupted")));
     QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+// Both imports end through Importer::complete: the database is finished, a cancel that came after the
+// last verse still leaves nothing, and only then is the file put in place.
+void TestImport::everyImportEndsTheSameWay_data()
+{
+    QTest::addColumn<bool>("metadataWritten");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("written") << true << false << int(ExitCode::Ok) << "";
+    QTest::newRow("cancelled after the last verse")
+        << true << true << int(ExitCode::Interrupted) << "interrupted; no file written";
+    QTest::newRow("metadata not written")
+        << false << false << int(ExitCode::ImportFailed) << "cannot write the database: ";
+}
+
+void TestImport::everyImportEndsTheSameWay()
+{
+    QFETCH(bool, metadataWritten);
+    QFETCH(bool, cancelled);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir out;
+    AtomicOutputFile output;
+    QCOMPARE(output.prepare(out.path().toStdString(), false), AtomicOutputFile::Status::Ready);
+    BibleDatabase database;
+    QVERIFY(database.open(output.temporaryPath()));
+    QVERIFY(database.addBook(1, "Genesis"));
+    QVERIFY(database.addVerse(1, "Genesis", 1, 1, "In the beginning"));
+    std::string said;
+    QCOMPARE(Importer::complete(
+                 database, metadataWritten, output, [cancelled] { return cancelled; }, said),
+             ExitCode(code));
+    QCOMPARE(QString::fromStdString(said), message);
+    const QStringList expected =
+        ExitCode(code) == ExitCode::Ok ? QStringList{QStringLiteral("bible.mdb")} : QStringList();
+    output.discard();
+    QCOMPARE(filesIn(out.path()), expected);
 }
 
 void TestImport::interruptedBySignalLeavesNothing_data()

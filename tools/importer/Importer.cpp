@@ -130,12 +130,28 @@ ExitCode Importer::run()
                                  database.setMetadata("KeepQuotes", m_options.keepQuotes ? "1" : "0") &&
                                  database.setMetadata("KeepPilcrow", m_options.keepPilcrow ? "1" : "0") &&
                                  database.setMetadata("KeepTitles", m_options.keepTitles ? "1" : "0");
-    if (!metadataWritten || !database.finish())
-        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
-    if (m_cancelCheck && m_cancelCheck())
-        return fail(ExitCode::Interrupted, "interrupted; no file written");
-    if (!output.commit())
-        return fail(ExitCode::ImportFailed, output.error());
+    std::string message;
+    if (const ExitCode code = complete(database, metadataWritten, output, m_cancelCheck, message);
+        code != ExitCode::Ok)
+        return fail(code, message);
     m_report.outputPath = output.targetPath();
+    return ExitCode::Ok;
+}
+
+ExitCode Importer::complete(BibleDatabase& database, bool metadataWritten, AtomicOutputFile& output,
+                            const CancelCheck& cancelled, std::string& message)
+{
+    if (!metadataWritten || !database.finish()) {
+        message = "cannot write the database: " + database.error();
+        return ExitCode::ImportFailed;
+    }
+    if (cancelled && cancelled()) {
+        message = "interrupted; no file written";
+        return ExitCode::Interrupted;
+    }
+    if (!output.commit()) {
+        message = output.error();
+        return ExitCode::ImportFailed;
+    }
     return ExitCode::Ok;
 }

@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+class AtomicOutputFile;
+class BibleDatabase;
+
 // Builds one bible.mdb from one SWORD Bible module, as described by ImportOptions.
 //
 // run() checks, in this order: the locale, the --sword-path library, the module (exists,
@@ -33,6 +36,12 @@ public:
 
     ExitCode run();
     const Report& report() const { return m_report; }
+
+    // The end of every import, once the verses and metadata are written (`metadataWritten` false when
+    // a metadata write failed): the database is finished, and unless `cancelled` says the run was
+    // interrupted meanwhile, the output file is put in place. Ok, or the exit code and `message`.
+    static ExitCode complete(BibleDatabase& database, bool metadataWritten, AtomicOutputFile& output,
+                             const CancelCheck& cancelled, std::string& message);
 
 private:
     ExitCode fail(ExitCode code, const std::string& message);

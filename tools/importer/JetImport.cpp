@@ -140,12 +140,10 @@ ExitCode JetImporter::run()
         database.setMetadata("Source", "jet") &&
         database.setMetadata("KeepQuotes", asciiQuotes ? "0" : "1") &&
         database.setMetadata("KeepPilcrow", m_options.clean && !m_options.keepPilcrow ? "0" : "1");
-    if (!metadataWritten || !database.finish())
-        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
-    if (m_cancelCheck && m_cancelCheck())
-        return fail(ExitCode::Interrupted, "interrupted; no file written");
-    if (!output.commit())
-        return fail(ExitCode::ImportFailed, output.error());
+    std::string message;
+    if (const ExitCode code = Importer::complete(database, metadataWritten, output, m_cancelCheck, message);
+        code != ExitCode::Ok)
+        return fail(code, message);
     m_report.outputPath = output.targetPath();
     return ExitCode::Ok;
 }
