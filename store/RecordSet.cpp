@@ -2,7 +2,7 @@
 
 #include "common/Failure.h"
 #include "store/StoreBackend.h"
-#include "store/StoreSession.h"
+#include "store/engines/StoreSession.h"
 
 #include <cstring>
 

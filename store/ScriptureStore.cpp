@@ -3,7 +3,7 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
 #include "store/StoreBackend.h"
-#include "store/StoreSession.h"
+#include "store/engines/StoreSession.h"
 
 ScriptureStore::ScriptureStore(std::shared_ptr<StoreBackend> backend)
     : m_backend(backend ? std::move(backend) : StoreBackend::standard())

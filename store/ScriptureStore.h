@@ -14,7 +14,7 @@ class StoreDatabase;
 // The file is an SQLite 3 database or a Jet (Access) one; the backend reads it whole at Open, so the
 // store never sees a later change to the file and never writes beside it. An SQLite file is handed to
 // SQLite as an in-memory image; a Jet file's tables are loaded into an in-memory SQLite database and
-// its qryBooktitles rebuilt there as a view (store/JetDatabase.h), so both answer the same statements
+// its qryBooktitles rebuilt there as a view (store/engines/JetDatabase.h), so both answer the same statements
 // under the same matching rules.
 class ScriptureStore {
 public:

@@ -1,7 +1,7 @@
 #include "common/Failure.h"
 #include "search/ResultLine.h"
 #include "store/ConnectionText.h"
-#include "store/JetDatabase.h"
+#include "store/engines/JetDatabase.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FixtureDatabase.h"

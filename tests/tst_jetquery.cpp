@@ -1,6 +1,6 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
-#include "store/JetQuery.h"
+#include "store/engines/JetQuery.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FixtureDatabase.h"

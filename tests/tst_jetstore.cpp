@@ -1,7 +1,7 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
-#include "store/JetDatabase.h"
-#include "store/JetHeader.h"
+#include "store/engines/JetDatabase.h"
+#include "store/engines/JetHeader.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/TestFiles.h"
@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #ifdef LUMENQUILL_HAVE_JET
-#include "store/ChildProcess.h"
+#include "store/engines/ChildProcess.h"
 
 #include <csignal>
 #include <unistd.h>

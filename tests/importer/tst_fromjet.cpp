@@ -2,7 +2,7 @@
 
 #include "search/ResultLine.h"
 #include "store/ConnectionText.h"
-#include "store/JetDatabase.h"
+#include "store/engines/JetDatabase.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 

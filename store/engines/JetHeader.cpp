@@ -1,4 +1,4 @@
-#include "store/JetHeader.h"
+#include "store/engines/JetHeader.h"
 
 #include "common/Failure.h"
 

@@ -1,7 +1,7 @@
-#include "store/JetExpression.h"
+#include "store/engines/JetExpression.h"
 
 #include "common/Failure.h"
-#include "store/JetQuery.h"
+#include "store/engines/JetQuery.h"
 
 #include <QHash>
 #include <QStringList>

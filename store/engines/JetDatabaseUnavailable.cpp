@@ -1,5 +1,5 @@
 #include "common/Failure.h"
-#include "store/JetDatabase.h"
+#include "store/engines/JetDatabase.h"
 
 namespace JetDatabase {
 

@@ -1,4 +1,4 @@
-#include "store/ChildProcess.h"
+#include "store/engines/ChildProcess.h"
 
 #include "common/Failure.h"
 

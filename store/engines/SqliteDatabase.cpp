@@ -1,8 +1,8 @@
-#include "store/SqliteDatabase.h"
+#include "store/engines/SqliteDatabase.h"
 
 #include "common/Failure.h"
-#include "store/SqliteMatching.h"
 #include "store/UnicodeText.h"
+#include "store/engines/SqliteMatching.h"
 
 #include <sqlite3.h>
 
@@ -233,20 +233,33 @@ private:
         }
     }
 
+    // One case per shape and no default: a new shape that is given no SQL here is a compiler warning
+    // (an error in CI), never a statement that runs with a parameter left unbound.
     QByteArray sqlFor(const Statement& statement) const
     {
-        if (statement.shape() == Statement::Shape::BookTitleList)
+        switch (statement.shape()) {
+        case Statement::Shape::BookTitleList:
             return "select * from qryBooktitles";
+        case Statement::Shape::VersesMatching:
+            return "SELECT * FROM BibleTable WHERE TextData LIKE ?1" + verseOrder();
+        case Statement::Shape::VersesInBook:
+            return "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE AND TextData LIKE "
+                   "?2" +
+                   verseOrder();
+        }
+        throw Failure(QStringLiteral("The statement has a shape this store does not know."));
+    }
+
+    // By chapter, then verse; rows sharing both keep the table's own order: by rowid where the table
+    // has one, by its primary key otherwise (a clustered table scans in key order). Checks first that
+    // the verse table has every column the searches read.
+    QByteArray verseOrder() const
+    {
         requireColumns({"BookTitle", "Chapter", "Verse", "TextData"});
-        // Rows sharing chapter and verse keep the table's own order: by rowid where the table has one,
-        // by its primary key otherwise (a clustered table scans in key order).
-        QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
-        if (m_hasRowid)
-            order = m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
-        if (statement.shape() == Statement::Shape::VersesMatching)
-            return "SELECT * FROM BibleTable WHERE TextData LIKE ?1" + order;
-        return "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE AND TextData LIKE ?2" +
-               order;
+        const QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
+        if (!m_hasRowid)
+            return order;
+        return m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
     }
 
     bool readQuotesSetting()

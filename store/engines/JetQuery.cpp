@@ -1,7 +1,7 @@
-#include "store/JetQuery.h"
+#include "store/engines/JetQuery.h"
 
 #include "common/Failure.h"
-#include "store/JetExpression.h"
+#include "store/engines/JetExpression.h"
 
 #include <QStringList>
 

@@ -1,13 +1,13 @@
-#include "store/JetDatabase.h"
+#include "store/engines/JetDatabase.h"
 
 #include "common/Failure.h"
-#include "store/ChildProcess.h"
-#include "store/JetHeader.h"
-#include "store/JetQuery.h"
-#include "store/JetReader.h"
-#include "store/JetStream.h"
-#include "store/SqliteDatabase.h"
-#include "store/SqliteMatching.h"
+#include "store/engines/ChildProcess.h"
+#include "store/engines/JetHeader.h"
+#include "store/engines/JetQuery.h"
+#include "store/engines/JetReader.h"
+#include "store/engines/JetStream.h"
+#include "store/engines/SqliteDatabase.h"
+#include "store/engines/SqliteMatching.h"
 
 #include <QStringList>
 

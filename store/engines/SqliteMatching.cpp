@@ -1,4 +1,4 @@
-#include "store/SqliteMatching.h"
+#include "store/engines/SqliteMatching.h"
 
 #include "store/LikePattern.h"
 #include "store/UnicodeText.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/engines/EngineAccess.h"
+
 #include "store/StoreBackend.h"
 
 #include <QByteArray>

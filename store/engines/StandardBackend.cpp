@@ -1,7 +1,7 @@
 #include "common/Failure.h"
-#include "store/DatabaseFile.h"
-#include "store/JetDatabase.h"
-#include "store/SqliteDatabase.h"
+#include "store/engines/DatabaseFile.h"
+#include "store/engines/JetDatabase.h"
+#include "store/engines/SqliteDatabase.h"
 #include "store/StoreBackend.h"
 
 namespace {

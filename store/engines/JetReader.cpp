@@ -1,6 +1,6 @@
-#include "store/JetReader.h"
+#include "store/engines/JetReader.h"
 
-#include "store/JetStream.h"
+#include "store/engines/JetStream.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "store/DatabaseFile.h"
+#include "store/engines/DatabaseFile.h"
 
 #include "common/Failure.h"
 
