@@ -1,9 +1,9 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
-#include "store/engines/JetDatabase.h"
-#include "store/engines/JetHeader.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/engines/JetDatabase.h"
+#include "store/engines/JetHeader.h"
 #include "support/TestFiles.h"
 
 #include <QtTest>
@@ -295,9 +295,6 @@ void TestJetStore::damagedOrUnsupportedFilesFailTheOpen_data()
     QByteArray later = good;
     later[0x14] = 2;
     QTest::newRow("a later version") << later << "version";
-    QTest::newRow("stored query that cannot be rebuilt")
-        << renamed(good, QStringLiteral("Books.Ordinal"), QStringLiteral("Books#Ordinal"))
-        << "the stored query qryBooktitles cannot be rebuilt: ORDER BY \"Books#Ordinal\": a date";
     QByteArray noCatalog = good;
     noCatalog.replace(qsizetype(2) * 4096, 4096, QByteArray(4096, '\0'));
     QTest::newRow("catalog page zeroed") << noCatalog << "cannot be read as a Jet database";

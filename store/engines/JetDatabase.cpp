@@ -7,7 +7,6 @@
 #include "store/engines/JetReader.h"
 #include "store/engines/JetStream.h"
 #include "store/engines/SqliteDatabase.h"
-#include "store/engines/SqliteMatching.h"
 
 #include <QStringList>
 
@@ -223,11 +222,47 @@ bool isTable(Connection& connection, const QString& name)
     return sqlite3_step(find.handle) == SQLITE_ROW;
 }
 
+// Makes `name` a view that fails with `message` wherever it is read: a stored query the store cannot
+// rebuild or run fails the statement that uses it, never the open, as a missing object does.
+void failingView(Connection& connection, const QString& name, const QString& message)
+{
+    connection.exec(
+        QStringLiteral("CREATE VIEW %1 AS SELECT jet_fail('%2') AS Expr1000")
+            .arg(quoted(name.toUtf8()), QString(message).replace(QLatin1Char('\''), QStringLiteral("''"))));
+}
+
+// The SELECT that stands for the stored query `query`; first makes views of the stored queries it reads
+// from. On failure (its parts cannot be read, a part cannot be rebuilt), throws Failure naming the part.
+QString rebuiltSql(Connection& connection, const QueryObject& query, int depth);
+
 // Makes the stored query `name` a view, and first the stored queries it reads from.
 void rebuild(Connection& connection, const QString& name, const QueryObject& query, int depth)
 {
+    QString sql;
+    try {
+        sql = rebuiltSql(connection, query, depth);
+    } catch (const Failure& failure) {
+        if (!isTable(connection, name))
+            failingView(
+                connection, name,
+                QStringLiteral("the stored query %1 cannot be rebuilt: %2").arg(name, failure.description()));
+        return;
+    }
+    // Queries that read from each other in a ring: the inner call has made the view already.
+    if (isTable(connection, name))
+        return;
+    try {
+        connection.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(name.toUtf8()), sql));
+    } catch (const Failure& failure) {
+        failingView(connection, name,
+                    QStringLiteral("the stored query %1 cannot run: %2").arg(name, failure.description()));
+    }
+}
+
+QString rebuiltSql(Connection& connection, const QueryObject& query, int depth)
+{
     if (depth > 8)
-        throw Failure(QStringLiteral("the query %1 reads from queries nested too deep").arg(name));
+        throw Failure(QStringLiteral("it reads from queries nested too deep"));
     std::vector<JetQuery::Part> parts;
     try {
         Statement read(connection.db, QStringLiteral("SELECT Attribute, Expression, Flag, Name1, Name2 FROM "
@@ -244,8 +279,8 @@ void rebuild(Connection& connection, const QString& name, const QueryObject& que
             parts.push_back(part);
         }
     } catch (const Failure& failure) {
-        throw Failure(QStringLiteral("the parts of the stored query %1 cannot be read from MSysQueries: %2")
-                          .arg(name, failure.description()));
+        throw Failure(
+            QStringLiteral("its parts cannot be read from MSysQueries: %1").arg(failure.description()));
     }
     for (const JetQuery::Part& part : parts) {
         if (part.attribute != 5 || isTable(connection, part.name1))
@@ -253,23 +288,7 @@ void rebuild(Connection& connection, const QString& name, const QueryObject& que
         if (const auto source = storedQuery(connection, part.name1))
             rebuild(connection, part.name1, *source, depth + 1);
     }
-    QString sql;
-    try {
-        sql = JetQuery::toSql(parts, query.flags);
-    } catch (const Failure& failure) {
-        throw Failure(
-            QStringLiteral("the stored query %1 cannot be rebuilt: %2").arg(name, failure.description()));
-    }
-    try {
-        connection.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(name.toUtf8()), sql));
-    } catch (const Failure& failure) {
-        // A query over a column the file lacks fails where it is used, as a missing object does.
-        const QString message =
-            QStringLiteral("the stored query %1 cannot run: %2").arg(name, failure.description());
-        connection.exec(QStringLiteral("CREATE VIEW %1 AS SELECT jet_fail('%2') AS Expr1000")
-                            .arg(quoted(name.toUtf8()),
-                                 QString(message).replace(QLatin1Char('\''), QStringLiteral("''"))));
-    }
+    return JetQuery::toSql(parts, query.flags);
 }
 
 // libmdb converts text with iconv; loading its converters here, before the fork, spares the child
@@ -313,7 +332,7 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     auto connection = std::make_unique<Connection>();
     if (sqlite3_open_v2(":memory:", &connection->db, SqliteDatabase::connectionFlags(), nullptr) !=
             SQLITE_OK ||
-        SqliteMatching::registerOn(connection->db) != SQLITE_OK)
+        SqliteDatabase::setUpConnection(connection->db) != SQLITE_OK)
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     try {
         presorted = load(*connection, stream);

@@ -15,7 +15,8 @@
 // and MSysQueries with libmdb and sends the rows back over a pipe; libmdb was not written for hostile
 // files, so a child that crashes, hangs or sends nonsense only fails the open. The rows are loaded
 // into an in-memory SQLite database (text columns compare without regard to case, as Jet's do) and
-// qryBooktitles is rebuilt from MSysQueries as a view over them (JetQuery). From then on the store
+// qryBooktitles is rebuilt from MSysQueries as a view over them (JetQuery); a query it cannot rebuild
+// becomes a view that fails with the reason wherever it is read, so the open succeeds. From then on the store
 // works on that database exactly as on an SQLite file. The memory it takes is about that of the
 // tables' text, a few megabytes for a whole Bible.
 namespace JetDatabase {
@@ -24,8 +25,8 @@ namespace JetDatabase {
 bool available();
 
 // On success, returns a read-only database holding the Jet file `image` (the bytes of `path`). On
-// failure (a damaged or truncated file, a database password, a stored query that cannot be rebuilt,
-// a build without libmdb), throws Failure with a description naming `path`.
+// failure (a damaged or truncated file, a database password, a build without libmdb), throws Failure with a
+// description naming `path`.
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path);
 
 } // namespace JetDatabase

@@ -105,28 +105,23 @@ std::vector<Token> tokenize(const QString& s)
 
 namespace {
 
-// Jet's functions that have an SQLite counterpart (built in, or registered by the store).
+// Jet's functions that have an SQLite counterpart: the store's own (JetFunctions), with Jet's rules,
+// and SQLite's where those are Jet's.
 const QHash<QString, QString>& functions()
 {
-    static const QHash<QString, QString> map = {
-        {QStringLiteral("ucase"), QStringLiteral("jet_ucase")},
-        {QStringLiteral("lcase"), QStringLiteral("jet_lcase")},
-        {QStringLiteral("left"), QStringLiteral("jet_left")},
-        {QStringLiteral("right"), QStringLiteral("jet_right")},
-        {QStringLiteral("mid"), QStringLiteral("substr")},
-        {QStringLiteral("len"), QStringLiteral("length")},
-        {QStringLiteral("trim"), QStringLiteral("trim")},
-        {QStringLiteral("ltrim"), QStringLiteral("ltrim")},
-        {QStringLiteral("rtrim"), QStringLiteral("rtrim")},
-        {QStringLiteral("nz"), QStringLiteral("jet_nz")},
-        {QStringLiteral("iif"), QStringLiteral("iif")},
-        {QStringLiteral("abs"), QStringLiteral("abs")},
-        {QStringLiteral("count"), QStringLiteral("count")},
-        {QStringLiteral("sum"), QStringLiteral("sum")},
-        {QStringLiteral("min"), QStringLiteral("min")},
-        {QStringLiteral("max"), QStringLiteral("max")},
-        {QStringLiteral("avg"), QStringLiteral("avg")},
-    };
+    static const QHash<QString, QString> map = [] {
+        QHash<QString, QString> m;
+        for (const char* name : {"cstr",  "cint",  "clng",    "cdbl",  "val",    "str",   "trim",
+                                 "ltrim", "rtrim", "ucase",   "lcase", "left",   "right", "mid",
+                                 "len",   "instr", "replace", "space", "string", "nz",    "isnull"})
+            m.insert(QLatin1String(name), QStringLiteral("jet_") + QLatin1String(name));
+        // SQLite's iif evaluates only the branch it gives, as Jet's IIf in a query does; a null
+        // condition gives the false branch in both.
+        m.insert(QStringLiteral("iif"), QStringLiteral("iif"));
+        for (const char* name : {"abs", "count", "sum", "min", "max", "avg"})
+            m.insert(QLatin1String(name), QLatin1String(name));
+        return m;
+    }();
     return map;
 }
 

@@ -9,7 +9,7 @@
 // A stored Jet select query, rebuilt as SQLite SQL from its parts (an internal header). Jet keeps a
 // query as rows of MSysQueries, one per part: its tables, joins, columns, conditions and order; this
 // turns them back into one SELECT over tables of the same names. The SQL uses the functions that
-// JetQuery::registerFunctions adds and the UNICODE_NOCASE collation of the store's tables.
+// JetFunctions registers and the UNICODE_NOCASE collation of the store's tables.
 namespace JetQuery {
 
 // One row of MSysQueries for the query (in the table's order). A null Flag is -1.
@@ -31,8 +31,8 @@ QString toSql(const std::vector<Part>& parts, int objectFlags);
 
 // On success, returns the SQLite form of one Jet expression (identifiers in brackets, strings in
 // double quotes, & for concatenation, Like with * and ?, True and False (1 and 0, as SQLite's
-// comparisons give), Mod, the common text functions). On failure, throws Failure naming what it does not
-// know.
+// comparisons give), Mod, Jet's conversions and text functions). On failure, throws Failure naming what it
+// does not know.
 QString expressionToSql(const QString& jet);
 
 } // namespace JetQuery

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "store/UnicodeText.h"
+#include "store/engines/JetFunctions.h"
 #include "store/engines/SqliteMatching.h"
 
 #include <sqlite3.h>
@@ -142,8 +143,7 @@ public:
 
     void inspect()
     {
-        sqlite3_extended_result_codes(m_db, 1);
-        if (SqliteMatching::registerOn(m_db) != SQLITE_OK)
+        if (SqliteDatabase::setUpConnection(m_db) != SQLITE_OK)
             throw Failure(lastError(m_db));
         m_hasRowid = prepares("SELECT rowid FROM BibleTable LIMIT 0");
         readBibleColumns();
@@ -297,6 +297,21 @@ namespace SqliteDatabase {
 int connectionFlags()
 {
     return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+}
+
+int setUpConnection(sqlite3* db)
+{
+    sqlite3_extended_result_codes(db, 1);
+    // A name in double quotes is a name, never a text: a misspelt column fails as "no such column"
+    // instead of giving its own spelling as every row's value.
+    int rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (rc == SQLITE_OK)
+        rc = SqliteMatching::registerOn(db);
+    if (rc == SQLITE_OK)
+        rc = JetFunctions::registerOn(db);
+    return rc;
 }
 
 std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder)

@@ -22,6 +22,12 @@ namespace SqliteDatabase {
 // and its record sets are used from one thread only.
 int connectionFlags();
 
+// Sets up a connection as the store uses every one: extended result codes, double-quoted names
+// always names (never texts), the store's LIKE and title collation (SqliteMatching) and the functions
+// of rebuilt Jet queries (JetFunctions). Returns SQLITE_OK, or the SQLite error code (the connection's
+// error message says why).
+int setUpConnection(sqlite3* db);
+
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
 // memory and read in place (a WAL-mode image is read as the main file holds it). On failure, throws
 // Failure with the engine's words and `path`.

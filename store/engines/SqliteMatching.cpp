@@ -3,8 +3,6 @@
 #include "store/LikePattern.h"
 #include "store/UnicodeText.h"
 
-#include <QString>
-
 #include <sqlite3.h>
 
 #include <string_view>
@@ -58,55 +56,6 @@ int compareTitles(void*, int lengthA, const void* a, int lengthB, const void* b)
         std::string_view(static_cast<const char*>(b), static_cast<std::size_t>(lengthB)));
 }
 
-QString textArgument(sqlite3_value* value)
-{
-    return QString::fromUtf8(textOf(value).data(), qsizetype(textOf(value).size()));
-}
-
-void resultText(sqlite3_context* context, const QString& text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-// The text functions of Jet's queries, for the queries the Jet backend rebuilds: UCase, LCase, Left,
-// Right (null in, null out) and Nz.
-template <int Kind> void jetFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
-{
-    if (Kind == 4) {
-        if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
-            sqlite3_result_value(context, argv[0]);
-        else if (argc > 1)
-            sqlite3_result_value(context, argv[1]);
-        else
-            sqlite3_result_text(context, "", 0, SQLITE_STATIC);
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const QString text = textArgument(argv[0]);
-    const qsizetype n = argc > 1 ? qsizetype(qMax<sqlite3_int64>(0, sqlite3_value_int64(argv[1]))) : 0;
-    switch (Kind) {
-    case 0:
-        return resultText(context, text.toUpper());
-    case 1:
-        return resultText(context, text.toLower());
-    case 2:
-        return resultText(context, text.left(n));
-    case 3:
-        return resultText(context, text.right(n));
-    }
-}
-
-// jet_fail(message): fails the statement with `message`; the view of a stored query that cannot run.
-void failFunction(sqlite3_context* context, int, sqlite3_value** argv)
-{
-    const std::string_view message = textOf(argv[0]);
-    sqlite3_result_error(context, message.data(), int(message.size()));
-}
-
 } // namespace
 
 namespace SqliteMatching {
@@ -136,19 +85,6 @@ int registerOn(sqlite3* db)
         rc = sqlite3_create_function(db, "like", 3, flags, likeData, likeFunction, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation(db, titleCollation, SQLITE_UTF8, nullptr, compareTitles);
-    const struct {
-        const char* name;
-        int arguments;
-        void (*function)(sqlite3_context*, int, sqlite3_value**);
-    } jet[] = {{"jet_ucase", 1, jetFunction<0>}, {"jet_lcase", 1, jetFunction<1>},
-               {"jet_left", 2, jetFunction<2>},  {"jet_right", 2, jetFunction<3>},
-               {"jet_nz", 1, jetFunction<4>},    {"jet_nz", 2, jetFunction<4>},
-               {"jet_fail", 1, failFunction}};
-    for (const auto& f : jet) {
-        if (rc == SQLITE_OK)
-            rc = sqlite3_create_function(db, f.name, f.arguments, flags, nullptr, f.function, nullptr,
-                                         nullptr);
-    }
     return rc;
 }
 
