@@ -30,8 +30,24 @@ QByteArray read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Cannot open '%1': %2").arg(path, file.errorString()));
-    // Read to the end rather than trust the size: the file may be changing under us.
-    QByteArray bytes;
+    // The bytes are read into one block of the file's size, never a growing one: the block is the
+    // database from now on, and a growing block is held twice while it moves (up to 2 GB for 1 GB).
+    // Read to the end all the same, rather than trust the size: the file may be changing under us.
+    const qint64 size = file.size();
+    if (size > maxBytes)
+        throw Failure(QStringLiteral("'%1' is larger than a database this program reads (1 GB).").arg(path));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + filled, bytes.size() - filled);
+        if (n < 0)
+            throw Failure(QStringLiteral("Cannot read '%1': %2").arg(path, file.errorString()));
+        if (n == 0)
+            break;
+        filled += n;
+    }
+    bytes.truncate(qsizetype(filled));
+    // What a file that grew while it was read has beyond its first size.
     char chunk[1 << 16];
     for (;;) {
         const qint64 n = file.read(chunk, sizeof chunk);

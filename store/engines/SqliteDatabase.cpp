@@ -256,7 +256,7 @@ private:
     QByteArray verseOrder() const
     {
         requireColumns({"BookTitle", "Chapter", "Verse", "TextData"});
-        const QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
+        QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
         if (!m_hasRowid)
             return order;
         return m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
@@ -328,8 +328,8 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     }
-    // A WAL-mode file says so in bytes 18 and 19; in memory there is no log beside it, so read the
-    // image as an ordinary (rollback-journal) one.
+    // A WAL-mode file says so in bytes 18 and 19; in memory there is no log beside it (its committed
+    // frames are in the image already: WriteAheadLog), so read the image as a rollback-journal one.
     if (image.size() >= 20 && image.at(18) == 2 && image.at(19) == 2)
         image[18] = image[19] = 1;
     // SQLite reads the bytes where they are, without a copy; the database keeps them until its

@@ -29,7 +29,8 @@ int connectionFlags();
 int setUpConnection(sqlite3* db);
 
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
-// memory and read in place (a WAL-mode image is read as the main file holds it). On failure, throws
+// memory and read in place, never copied (a WAL-mode image is read as it is: the frames of its log
+// are the caller's to apply first, WriteAheadLog). On failure, throws
 // Failure with the engine's words and `path`.
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path);
 

@@ -1,8 +1,9 @@
 #include "common/Failure.h"
+#include "store/StoreBackend.h"
 #include "store/engines/DatabaseFile.h"
 #include "store/engines/JetDatabase.h"
 #include "store/engines/SqliteDatabase.h"
-#include "store/StoreBackend.h"
+#include "store/engines/WriteAheadLog.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ public:
         QByteArray bytes = DatabaseFile::read(path);
         switch (DatabaseFile::kindOf(bytes, path)) {
         case DatabaseFile::Kind::Sqlite:
+            WriteAheadLog::applyBeside(bytes, path);
             return SqliteDatabase::fromImage(std::move(bytes), path);
         case DatabaseFile::Kind::Jet:
             return JetDatabase::fromImage(std::move(bytes), path);
