@@ -5,6 +5,8 @@
 #include "store/engines/JetFunctions.h"
 #include "store/engines/SqliteMatching.h"
 
+#include <QElapsedTimer>
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -17,9 +19,11 @@ QString lastError(sqlite3* db)
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-// What the book-title list may cost the engine before it gives up: a view can sort rows that never
-// end, and the list is read before the window appears. In units of 1,000 virtual-machine steps.
-constexpr int titleListBudget = 10000;
+// How long the engine may work on the book-title list before it gives up: a view can sort rows that
+// never end, and the list is read before the window appears. Time, not engine steps: an ordinary join
+// over a whole Bible takes millions of steps and a fraction of a second. The RecordSet bounds the
+// number of titles and their length.
+constexpr qint64 titleListBudgetNs = qint64(4) * 1000 * 1000 * 1000;
 
 class SqliteCursor : public StoreCursor {
 public:
@@ -31,11 +35,15 @@ public:
 
     void step()
     {
-        if (m_budgeted)
+        if (m_budgeted) {
+            m_clock.start();
             sqlite3_progress_handler(m_db, 1000, &SqliteCursor::onProgress, this);
+        }
         const int rc = sqlite3_step(m_statement);
-        if (m_budgeted)
+        if (m_budgeted) {
             sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+            m_spentNs += m_clock.nsecsElapsed();
+        }
         if (rc == SQLITE_ROW) {
             m_end = false;
             return;
@@ -43,7 +51,7 @@ public:
         m_end = true;
         if (rc == SQLITE_DONE)
             return;
-        if (rc == SQLITE_INTERRUPT && m_ticks > titleListBudget)
+        if (rc == SQLITE_INTERRUPT && m_overBudget)
             throw Failure(QStringLiteral("qryBooktitles takes too long to give its rows; the book list "
                                          "gives up."));
         throw Failure(lastError(m_db));
@@ -116,9 +124,12 @@ private:
         if (m_end)
             throw Failure(QStringLiteral("There is no current row: the result is at its end."));
     }
+    // Every 1,000 engine steps of the title list: the engine's time over all its steps so far.
     static int onProgress(void* self)
     {
-        return ++static_cast<SqliteCursor*>(self)->m_ticks > titleListBudget ? 1 : 0;
+        auto* cursor = static_cast<SqliteCursor*>(self);
+        cursor->m_overBudget = cursor->m_spentNs + cursor->m_clock.nsecsElapsed() > titleListBudgetNs;
+        return cursor->m_overBudget ? 1 : 0;
     }
 
     sqlite3* m_db;
@@ -126,7 +137,9 @@ private:
     bool m_budgeted;
     bool m_storedAsUtf8;
     bool m_end = true;
-    int m_ticks = 0;
+    QElapsedTimer m_clock;
+    qint64 m_spentNs = 0;
+    bool m_overBudget = false;
     std::vector<QByteArray> m_copies;
 };
 

@@ -148,6 +148,8 @@ void TestStoreFaults::bookListTakesBoundedInput_data()
         << counting.arg("") + "SELECT 'Book ' || i FROM n" << 1000 << "more than 1000 book titles";
     QTest::newRow("titles without end, sorted")
         << counting.arg("") + "SELECT 'Book ' || i FROM n ORDER BY i DESC" << 0 << "takes too long";
+    QTest::newRow("11.4 million engine steps that end")
+        << counting.arg(" WHERE i < 600000") + "SELECT 'Book ' || max(i) FROM n" << 1 << "";
     QTest::newRow("a title of 1,000 characters")
         << "SELECT 'Ruth' UNION ALL SELECT printf('%.1000c', 'x')" << 2 << "";
     QTest::newRow("a title of 1,001 characters")
