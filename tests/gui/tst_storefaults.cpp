@@ -2,6 +2,7 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "support/FailingBackend.h"
+#include "support/TestFiles.h"
 #include "support/TestWindow.h"
 
 #include <QtTest>
@@ -27,6 +28,7 @@ private slots:
     void countsFollowTheFilterAndReset();
     void bookListTakesBoundedInput_data();
     void bookListTakesBoundedInput();
+    void storedQueryNotRebuiltFailsTheBookListAlone();
 };
 
 void TestStoreFaults::failureLandsOnTheLineThatCalled_data()
@@ -177,6 +179,31 @@ void TestStoreFaults::bookListTakesBoundedInput()
     // Whole-Bible searches work all the same.
     window.search(QStringLiteral("wept"));
     QCOMPARE(window.form.resultsText(), QStringLiteral("John 11:35 Jesus wept.\r\n"));
+}
+
+void TestStoreFaults::storedQueryNotRebuiltFailsTheBookListAlone()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    // small-ordered.mdb with its query ordered by Books#Ordinal, which Jet reads as the start of a date.
+    QFile fixture(QFINDTESTDATA("../fixtures/jet/small-ordered.mdb"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QByteArray bytes = fixture.readAll();
+    const QString from = QStringLiteral("Books.Ordinal");
+    const QString to = QStringLiteral("Books#Ordinal");
+    bytes.replace(QByteArray(reinterpret_cast<const char*>(from.utf16()), from.size() * 2),
+                  QByteArray(reinterpret_cast<const char*>(to.utf16()), to.size() * 2));
+    TestWindow window({.database = [&](const QString& path) { writeFile(path, bytes); }});
+    QCOMPARE(window.reportsOf("Form_Load"), QList<int>{138});
+    QVERIFY2(window.fake.messages.shown.front().prompt.contains(QStringLiteral(
+                 "the stored query qryBooktitles cannot be rebuilt: ORDER BY \"Books#Ordinal\"")),
+             qPrintable(window.fake.messages.shown.front().prompt));
+    QCOMPARE(window.control<QComboBox>("cboBookTitle")->count(), 0);
+    window.search(QStringLiteral("wept"));
+    QCOMPARE(window.reportsOf("PushButton1_Click"), QList<int>{});
+    QCOMPARE(window.form.resultsText(), QStringLiteral("John 11:35 Jesus wept.\r\n"));
+#endif
 }
 
 QTEST_MAIN(TestStoreFaults)
