@@ -53,7 +53,8 @@ void insertVerse(Writer& writer, const QString& title, int chapter, int verse, c
 }
 
 // Writes into `folder` a bible.mdb whose main file holds Genesis 1:1 and whose log holds two more
-// commits, John 11:35 ("Jesus wept.") and then John 3:16, of several frames; copies both files while the writer is open.
+// commits, John 11:35 ("Jesus wept.") and then John 3:16, of several frames; copies both files while the
+// writer is open.
 void writeCopiedWhileOpen(const QString& folder, const QString& scratch)
 {
     QDir().mkpath(scratch);
