@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QWindow>
 
 namespace DesktopIdentity {
 
@@ -90,9 +91,22 @@ void apply(const QString& entry)
         return;
     }
     QGuiApplication::setDesktopFileName(entry);
-    // Qt names the window class after the application (X11's WM_CLASS; Wayland takes the desktop file
-    // name): a dock matches that to the entry's id.
+    // On X11 a dock matches either part of WM_CLASS to an entry: the class is the application's name, the
+    // instance is read from RESOURCE_NAME (otherwise the executable's name, which is the installed entry's
+    // StartupWMClass). Qt reads both once, when the program's first window is made: make one now, so that
+    // the variable need not stay set for the processes the program starts (the browser).
     QCoreApplication::setApplicationName(entry);
+    const bool hadName = qEnvironmentVariableIsSet("RESOURCE_NAME");
+    const QByteArray name = qgetenv("RESOURCE_NAME");
+    qputenv("RESOURCE_NAME", entry.toLocal8Bit());
+    {
+        QWindow first;
+        first.create();
+    }
+    if (hadName)
+        qputenv("RESOURCE_NAME", name);
+    else
+        qunsetenv("RESOURCE_NAME");
 }
 
 } // namespace DesktopIdentity

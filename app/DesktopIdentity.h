@@ -21,7 +21,8 @@ QString entryFor(const QString& executable, const QString& applicationsFolder);
 QString userApplicationsFolder();
 
 // Before the first window: the desktop file name and the window class of `entry` (a program folder's
-// entry: both the entry's id), or of the installed program's entry when `entry` is empty.
+// entry: both the entry's id, and on X11 both parts of WM_CLASS), or of the installed program's entry
+// when `entry` is empty (WM_CLASS stays "lumenquill", "lumenquill"). Leaves the environment as it was.
 void apply(const QString& entry);
 
 } // namespace DesktopIdentity

@@ -122,6 +122,8 @@ void TestDesktopIdentity::apply()
     DesktopIdentity::apply(QStringLiteral("com.example.Lumenquill.WEB"));
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("com.example.Lumenquill.WEB"));
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("com.example.Lumenquill.WEB"));
+    // Not left for the programs it starts.
+    QVERIFY(!qEnvironmentVariableIsSet("RESOURCE_NAME"));
     QCoreApplication::setApplicationName(ownName);
 }
 
