@@ -21,14 +21,14 @@ private slots:
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes)
+[[maybe_unused]] void write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray entry(const QString& tryExec, const QByteArray& group = "[Desktop Entry]")
+[[maybe_unused]] QByteArray entry(const QString& tryExec, const QByteArray& group = "[Desktop Entry]")
 {
     return group + "\nType=Application\nName=Lumenquill Software\nTryExec=" + tryExec.toUtf8() +
            "\nExec=lumenquill\n";

@@ -85,7 +85,7 @@ bool writesAreRefused(const QString& path)
 const std::vector<int> hourglassThenDefault{11, 0};
 
 // Set in the process that savedFileUnderALatin1Locale starts.
-const char* const latin1Run = "LUMENQUILL_TEST_LATIN1_LOCALE";
+[[maybe_unused]] const char* const latin1Run = "LUMENQUILL_TEST_LATIN1_LOCALE";
 
 } // namespace
 

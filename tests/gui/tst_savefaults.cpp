@@ -149,7 +149,7 @@ void TestSaveFaults::saveResults()
 namespace {
 
 const char* const saveInChild = "--save-in-child";
-constexpr int sizeLimit = 4096;
+[[maybe_unused]] constexpr int sizeLimit = 4096;
 
 // Run as a child of the test below: saves 10,000 characters to `path` and prints the reports shown.
 int saveTenThousandCharacters(const QString& path)

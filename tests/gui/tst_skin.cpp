@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <thread>
@@ -81,7 +82,7 @@ QString reportAt106(const QString& description)
 }
 
 // A picture's header alone, as Qt reads a size from it: a PPM of `width` × `height` pixels.
-QByteArray pictureHeader(int width, int height)
+[[maybe_unused]] QByteArray pictureHeader(int width, int height)
 {
     return QStringLiteral("P6\n%1 %2\n255\n").arg(width).arg(height).toLatin1();
 }
