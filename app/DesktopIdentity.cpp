@@ -10,7 +10,7 @@ namespace DesktopIdentity {
 
 namespace {
 
-constexpr qint64 largestEntry = 64 * 1024;
+constexpr qint64 largestEntry = qint64{64} * 1024;
 
 // A string value of a desktop entry with its escapes (\s \n \t \r \\) read.
 QString unescaped(QStringView value)

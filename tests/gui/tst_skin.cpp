@@ -336,7 +336,7 @@ void TestSkin::images_data()
     QTest::addColumn<qint64>("imageBytes"); // the usable skin's images, decoded
     const QString fifo = QStringLiteral("the image \"%2\" is not a regular file.");
     QTest::newRow("small picture") << "* { border-image: url(%1/small.ppm) }"
-                                   << "" << qint64{8 * 8 * 4};
+                                   << "" << qint64{8} * 8 * 4;
     QTest::newRow("FIFO as border image") << "* { border-image: url(%2) }" << fifo << qint64{0};
     QTest::newRow("FIFO as background image")
         << "QWidget#Form1 { background-image: url(\"%2\") }" << fifo << qint64{0};
@@ -358,7 +358,7 @@ void TestSkin::images_data()
            "decoded."
         << qint64{0};
     QTest::newRow("2048 × 2048") << "* { border-image: url(%1/2048.ppm) }"
-                                 << "" << qint64{2048 * 2048 * 4};
+                                 << "" << qint64{2048} * 2048 * 4;
     QTest::newRow("2048 × 2049")
         << "* { border-image: url(%1/2049.ppm) }"
         << "the image \"%1/2049.ppm\" (2048 × 2049 pixels) takes more than 16 MB once "
@@ -366,7 +366,7 @@ void TestSkin::images_data()
         << qint64{0};
     QTest::newRow("16 MB in all")
         << "* { border-image: url(%1/half.ppm) } QLabel { image: url(%1/half2.ppm) }"
-        << "" << qint64{2 * 2048 * 1024 * 4};
+        << "" << qint64{2} * 2048 * 1024 * 4;
     QTest::newRow("more than 16 MB in all")
         << "* { border-image: url(%1/half.ppm) } QLabel { image: url(%1/half2.ppm) url(%1/small.ppm) }"
         << "its images take more than 16 MB once decoded." << qint64{0};
@@ -387,7 +387,7 @@ void TestSkin::images()
     QVERIFY(QDir().mkpath(x));
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(QFile::link(fifo, x + QStringLiteral("/fifo-link")));
-    program.folder.write("x/small.ppm", pictureHeader(8, 8) + QByteArray(8 * 8 * 3, '\x7f'));
+    program.folder.write("x/small.ppm", pictureHeader(8, 8) + QByteArray(qsizetype{8} * 8 * 3, '\x7f'));
     program.folder.write("x/text.png", "QWidget { color: red; }");
     program.folder.write("x/5000.ppm", pictureHeader(5000, 5000));
     program.folder.write("x/2048.ppm", pictureHeader(2048, 2048));
@@ -413,7 +413,7 @@ void TestSkin::images()
         QCOMPARE(program.fake.messages.prompts(), QStringList());
         QVERIFY(!program.form.styleSheet().isEmpty());
         // Each image is decoded once and shared: they all fit in the pixmap cache beside its own 10 MB.
-        QVERIFY(QPixmapCache::cacheLimit() >= 10 * 1024 + imageBytes / 1024);
+        QVERIFY(QPixmapCache::cacheLimit() >= qint64{10} * 1024 + imageBytes / 1024);
         QCOMPARE(QImageReader::allocationLimit(), 16);
         return;
     }
