@@ -1,5 +1,7 @@
 #include "app/Form1.h"
 
+#include "app/WindowPlacement.h"
+
 #include "common/Failure.h"
 #include "export/ExportProcedures.h"
 #include "platform/widgets/FixedLook.h"
@@ -181,12 +183,10 @@ void Form1::wireEvents()
 
 void Form1::centreOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    move(WindowPlacement::frameTopLeft(frameGeometry().size(), screen->availableGeometry()));
 }
 
 void Form1::mouseMoveEvent(QMouseEvent* event)

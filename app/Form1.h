@@ -51,7 +51,8 @@ public:
     // another, such as one that fails chosen calls). Takes effect at the next Form_Load.
     void useStoreBackend(std::shared_ptr<StoreBackend> backend) { m_storeBackend = std::move(backend); }
 
-    // Centres the window on its screen.
+    // Centres the window in its screen's available area, keeping the title bar on the screen when the
+    // window is larger (WindowPlacement).
     void centreOnScreen();
 
     int mousePointer() const { return m_pointer.value(); }

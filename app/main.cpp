@@ -1,4 +1,6 @@
+#include "app/DesktopIdentity.h"
 #include "app/Form1.h"
+#include "app/QtTranslations.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
 
@@ -10,6 +12,9 @@
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
+    DesktopIdentity::apply(DesktopIdentity::entryFor(QCoreApplication::applicationFilePath(),
+                                                     DesktopIdentity::userApplicationsFolder()));
+    const auto qtTexts = QtTranslations::install(QLocale(), QtTranslations::folders());
     ApplicationObject applicationObject(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
                                         QString::fromUtf8(Settings::productName));
 

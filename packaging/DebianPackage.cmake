@@ -7,7 +7,8 @@
 #     Debian 12, so no separate Qt plugin package is needed;
 #   - "Arial" resolves to Liberation Sans (fonts-liberation2);
 #   - the interface font, which is monospace on a machine without fonts-dejavu-core.
-# Recommends xdg-utils where the build visits the home page (it is opened through xdg-open);
+# Recommends qt6-translations-l10n, Qt's own texts (the message boxes' buttons, the save dialog) in the
+# user's language, and xdg-utils where the build visits the home page (it is opened through xdg-open);
 # Suggests the WEB and Reina-Valera modules as texts the importer can add.
 
 set(LUMENQUILL_DEB_LINKED_DEPENDS
@@ -24,8 +25,9 @@ if(LUMENQUILL_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LUMENQUILL_DEB_LINKED_DEPENDS}, ${LUMENQUILL_DEB_RUNTIME_DEPENDS}")
 endif()
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 if(LUMENQUILL_HOME_PAGE_VISIT)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", xdg-utils")
   set(LUMENQUILL_DEB_VISIT_TEXT "On about one start in a hundred the program opens the vendor's home page
 in the web browser.")
 else()

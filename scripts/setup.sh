@@ -14,6 +14,8 @@ packages=(
     mdbtools-dev
     libsword-dev libsword-utils sword-text-kjv help2man
     fonts-liberation2 fonts-dejavu-core
+    # Qt's own texts (message box buttons, the save dialog) in the user's language
+    qt6-translations-l10n
     # tests: a real X server for the clipboard and installed-program checks, validators, packaging
     xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
     # tests and bench: the window read through AT-SPI on a private D-Bus session

@@ -106,51 +106,106 @@ void TestLikePattern::runOfPercentCompilesAsOne()
     QVERIFY(!many.matches("The Lamb"));
 }
 
-// "%word%" is looked for sixteen places at a time: the word at every place of a long value, in either
-// case, must be found, and a byte that only differs from a letter in its case bit must not be.
+// "%word%" is looked for sixteen places at a time, and the values of other ASCII patterns are folded
+// eight bytes at a time: the pattern's text at every place of a long value, in either case, must be
+// found, and a byte that only differs from a letter's in its case bit (@ [ \ ` { | and the like, next to
+// the letter ranges) must not be taken for it.
 void TestLikePattern::containsAtEveryPlace_data()
 {
-    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("placed");
     QTest::addColumn<QString>("elsewhere");
     QTest::addColumn<bool>("matches");
-    QTest::newRow("word") << "lord"
+    QTest::newRow("word") << "%lord%"
                           << "LoRd"
                           << "" << true;
-    QTest::newRow("one letter") << "k"
+    QTest::newRow("one letter") << "%k%"
                                 << "K"
                                 << "" << true;
-    QTest::newRow("not a letter: @ is not `") << "@x["
+    QTest::newRow("not a letter: @ is not `") << "%@x[%"
                                               << "`x{"
                                               << "" << false;
-    QTest::newRow("not a letter, found") << "@x["
+    QTest::newRow("not a letter, found") << "%@x[%"
                                          << "@X["
                                          << "" << true;
-    QTest::newRow("first letter only") << "lord"
+    QTest::newRow("first letter only") << "%lord%"
                                        << "lorx"
                                        << "" << false;
-    QTest::newRow("non-ASCII beside it") << "lord"
+    QTest::newRow("non-ASCII beside it") << "%lord%"
                                          << "LORD"
                                          << "é" << true;
-    QTest::newRow("kelvin sign is k, anywhere") << "k"
-                                                << "K"
+    QTest::newRow("kelvin sign is k, anywhere") << "%k%"
+                                                << "K"
                                                 << "" << true;
-    QTest::newRow("kelvin sign inside a word") << "ok"
-                                               << "oK"
+    QTest::newRow("kelvin sign inside a word") << "%ok%"
+                                               << "oK"
                                                << "é" << true;
-    QTest::newRow("non-ASCII, no word") << "lord"
+    QTest::newRow("non-ASCII, no word") << "%lord%"
                                         << "é"
                                         << "" << false;
+    // With "_": the whole value is folded and matched.
+    QTest::newRow("_: @ and [ found") << "%@_[%"
+                                      << "@x["
+                                      << "" << true;
+    QTest::newRow("_: ` and { are not @ and [") << "%@_[%"
+                                                << "`x{"
+                                                << "" << false;
+    QTest::newRow("_: [ is not {") << "%{_{%"
+                                   << "[x["
+                                   << "" << false;
+    QTest::newRow("_: @ is not `") << "%`_`%"
+                                   << "@x@"
+                                   << "" << false;
+    QTest::newRow("_: \\ is not |") << "%|_|%"
+                                    << "\\x\\"
+                                    << "" << false;
+    QTest::newRow("_: | is not \\") << "%\\_\\%"
+                                    << "|x|"
+                                    << "" << false;
+    QTest::newRow("_: A and Z fold") << "%a_z%"
+                                     << "AxZ"
+                                     << "" << true;
+    QTest::newRow("_: a and z are found by capitals") << "%A_Z%"
+                                                      << "axz"
+                                                      << "" << true;
+    QTest::newRow("_: not a letter beside non-ASCII") << "%@_[%"
+                                                      << "`x{"
+                                                      << "é" << false;
+    QTest::newRow("_: A and Z beside non-ASCII") << "%a_z%"
+                                                 << "AxZ"
+                                                 << "é" << true;
+    // With "%" inside.
+    QTest::newRow("inner %: @ and [ found") << "%@%[%"
+                                            << "@["
+                                            << "" << true;
+    QTest::newRow("inner %: ` and { are not @ and [") << "%@%[%"
+                                                      << "`{"
+                                                      << "" << false;
+    QTest::newRow("inner %: [ is not {") << "%{%{%"
+                                         << "[["
+                                         << "" << false;
+    QTest::newRow("inner %: @ is not `") << "%`%`%"
+                                         << "@@"
+                                         << "" << false;
+    QTest::newRow("inner %: \\ is not |") << "%|%|%"
+                                          << "\\\\"
+                                          << "" << false;
+    QTest::newRow("inner %: A and Z fold") << "%a%z%"
+                                           << "AZ"
+                                           << "" << true;
+    QTest::newRow("inner %: not a letter beside non-ASCII") << "%{%{%"
+                                                            << "[["
+                                                            << "é" << false;
 }
 
 void TestLikePattern::containsAtEveryPlace()
 {
-    QFETCH(QString, word);
+    QFETCH(QString, pattern);
     QFETCH(QString, placed);
     QFETCH(QString, elsewhere);
     QFETCH(bool, matches);
-    const LikePattern compiled(QStringLiteral("%%1%").arg(word).toUtf8().toStdString());
-    for (int length : {0, 1, 15, 16, 17, 40, 70}) {
+    const LikePattern compiled(pattern.toUtf8().toStdString());
+    for (int length : {0, 1, 7, 8, 9, 15, 16, 17, 40, 70}) {
         const QString filler(length, QLatin1Char('-'));
         for (int at = 0; at <= length; ++at) {
             for (bool elsewhereFirst : {false, true}) {

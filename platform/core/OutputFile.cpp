@@ -16,9 +16,17 @@ void OutputFile::print(const QString& text)
     if (!m_file.isOpen())
         throw Failure(QStringLiteral("The file is not open."));
     const QByteArray bytes = AnsiText::encode(text) + "\r\n";
-    m_file.unsetError();
-    if (m_file.write(bytes) != bytes.size())
-        throw Failure(m_file.errorString());
+    // A write cut short (the disk filled, a size limit reached) reports no error of its own; writing the
+    // rest again gets the system's reason from the write that fails outright.
+    for (qsizetype done = 0; done < bytes.size();) {
+        m_file.unsetError();
+        const qint64 written = m_file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            throw Failure(m_file.error() != QFileDevice::NoError
+                              ? m_file.errorString()
+                              : QStringLiteral("The file was not written."));
+        done += written;
+    }
 }
 
 void OutputFile::close()

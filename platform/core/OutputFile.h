@@ -7,8 +7,9 @@
 
 // A text file opened for output, as the program writes its saved results: open() creates the file, or
 // empties an existing one, without asking; print() writes one text in the system's 8-bit character set
-// (see AnsiText) followed by CR LF; close() closes it. Writes go straight to the file system, so a
-// failing write (a full disk) fails in print() itself, not later at close.
+// (see AnsiText) followed by CR LF, whole; close() closes it. Writes go straight to the file system, so
+// a failing write (a full disk) fails in print() itself, not later at close, with the system's own
+// description ("No space left on device", "File too large") even when part of the text was written.
 //
 // open() and print() throw Failure with the file system's own description. print() on a file that is
 // not open throws too. close() on a file that is not open does nothing; a failure while closing throws.

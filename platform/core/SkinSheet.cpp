@@ -1,5 +1,7 @@
 #include "platform/core/SkinSheet.h"
 
+#include "platform/core/SkinSheetEscapes.h"
+
 namespace SkinSheet {
 
 namespace {
@@ -7,6 +9,8 @@ namespace {
 class Checker {
 public:
     explicit Checker(const QString& text) : m_text(text) {}
+
+    const QStringList& files() const { return m_files; }
 
     std::optional<QString> run()
     {
@@ -56,6 +60,11 @@ private:
             return QStringLiteral("the end of the file");
         return QStringLiteral("'%1'").arg(peek());
     }
+    static QString unreadableEscape()
+    {
+        return QStringLiteral("an escape for a character beyond U+FFFF, or an escaped backslash before "
+                              "hexadecimal digits, cannot be read");
+    }
     QString wordAfter(qsizetype offset) const
     {
         qsizetype end = m_at + offset;
@@ -104,6 +113,8 @@ private:
                 advance();
                 if (atEnd() || peek() == u'\n')
                     return fail(QStringLiteral("a backslash ends %1").arg(what));
+                if (isHexDigit(peek()))
+                    return fail(unreadableEscape());
             }
             advance();
         }
@@ -273,14 +284,8 @@ private:
         if (!name(QStringLiteral("a property name")))
             return false;
         const QString property = m_text.mid(start, m_at - start);
-        // Qt's parser reads a name with its backslashes dropped, and sets the control's property for
-        // any "qproperty-" name, whatever its case.
-        QString read;
-        for (qsizetype i = 0; i < property.size(); ++i) {
-            if (property[i] == u'\\' && i + 1 < property.size())
-                ++i;
-            read += property[i];
-        }
+        // Qt sets the control's property for any "qproperty-" name, whatever its case.
+        const QString read = lexemOf(property);
         if (read.startsWith(QLatin1String("qproperty-"), Qt::CaseInsensitive))
             return fail(QStringLiteral("\"%1\" sets a property of the control; a skin changes the look only")
                             .arg(read));
@@ -311,6 +316,9 @@ private:
             if (c == u'"' || c == u'\'') {
                 if (!quoted())
                     return false;
+            } else if (startsName(c) || c == u'\\') {
+                if (!word())
+                    return false;
             } else {
                 if (c == u'(')
                     ++depth;
@@ -325,7 +333,74 @@ private:
         return true;
     }
 
+    // A word in a value; "url(" starts the name of a file.
+    bool word()
+    {
+        const qsizetype start = m_at;
+        while (!atEnd() && (continuesName(peek()) || peek() == u'\\')) {
+            if (peek() == u'\\') {
+                advance();
+                if (atEnd() || peek() == u'\n')
+                    return fail(QStringLiteral("a backslash ends a value"));
+            }
+            advance();
+        }
+        if (peek() != u'(' ||
+            lexemOf(QStringView(m_text).mid(start, m_at - start)).compare(u"url", Qt::CaseInsensitive) != 0)
+            return true;
+        return url();
+    }
+
+    // The file named by url(...), as Qt's parser takes it: the words within the parentheses, from the
+    // first that is not white space, each as Qt reads it, then one pair of quotes taken off.
+    bool url()
+    {
+        const int opened = m_line;
+        advance();
+        while (!atEnd() && peek().isSpace())
+            advance();
+        QString file;
+        int depth = 0;
+        for (;;) {
+            if (atEnd()) {
+                m_line = opened;
+                return fail(QStringLiteral("\"url(\" is not closed"));
+            }
+            const QChar c = peek();
+            if (c == u'/' && peek(1) == u'*')
+                return fail(QStringLiteral("a comment inside \"url(...)\" is not supported"));
+            if (c == u'{' || c == u'}')
+                return fail(QStringLiteral("\"url(\" is not closed before %1").arg(shown()));
+            const qsizetype start = m_at;
+            if (c == u'"' || c == u'\'') {
+                if (!quoted())
+                    return false;
+            } else if (c == u'\\') {
+                advance();
+                if (atEnd() || peek() == u'\n')
+                    return fail(QStringLiteral("a backslash ends a value"));
+                advance();
+            } else {
+                if (c == u')' && depth-- == 0)
+                    break;
+                if (c == u'(')
+                    ++depth;
+                advance();
+            }
+            file += lexemOf(QStringView(m_text).mid(start, m_at - start));
+        }
+        advance();
+        if (file.startsWith(u'"') || file.startsWith(u'\'')) {
+            file.remove(0, 1);
+            file.chop(1);
+        }
+        if (!m_files.contains(file))
+            m_files.append(file);
+        return true;
+    }
+
     const QString& m_text;
+    QStringList m_files;
     qsizetype m_at = 0;
     int m_line = 1;
     std::optional<QString> m_problem;
@@ -335,7 +410,17 @@ private:
 
 std::optional<QString> problemIn(const QString& sheet)
 {
-    return Checker(sheet).run();
+    const QString read = withEscapesDecoded(sheet);
+    return Checker(read).run();
+}
+
+QStringList filesNamedIn(const QString& sheet)
+{
+    const QString read = withEscapesDecoded(sheet);
+    Checker checker(read);
+    if (checker.run())
+        return {};
+    return checker.files();
 }
 
 } // namespace SkinSheet

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 #include "platform/core/SkinSheet.h"
+#include "platform/widgets/SkinFrameworkImages.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -210,6 +211,10 @@ void SkinFramework::loadSkin(const QString& path, const QString& overrides)
             throw Failure(QStringLiteral("The skin overrides cannot be used: %1.").arg(*problem));
         sheet += QLatin1Char('\n') + overrides;
     }
+    const QStringList images = SkinSheet::filesNamedIn(sheet);
+    if (const auto problem = SkinFrameworkImages::problemWith(images))
+        throw Failure(QStringLiteral("The skin file %1 cannot be used: %2").arg(path, *problem));
+    SkinFrameworkImages::makeRoomFor(images);
     m_sheet = withResultsBoxSelectors(sheet);
     reskin();
 }

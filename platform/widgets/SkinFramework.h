@@ -16,9 +16,10 @@ class QWidget;
 //   2  method      (path, overrides)  Loads the skin from the file at `path`: at most 1 MB (1,048,576
 //                                     bytes) of UTF-8 text (a leading byte order mark is allowed)
 //                                     holding a style sheet that passes SkinSheet's check. `overrides` is
-//                                     more style sheet text put after the file's rules, "" for none. Windows
-//                                     already skinned take the new skin. Throws Failure naming the file and
-//                                     what is wrong.
+//                                     more style sheet text put after the file's rules, "" for none. Every
+//                                     file the sheet names with url() must pass SkinFrameworkImages' check
+//                                     (a regular file, a picture of bounded size). Windows already skinned
+//                                     take the new skin. Throws Failure naming the file and what is wrong.
 //   1  property    options word       A 32-bit integer, 0 at first. Bit 0: dialogs and message boxes
 //                                     that have no parent window wear the skin too (those opened over a
 //                                     skinned window inherit it anyway). Other bits are kept as written.

@@ -10,6 +10,8 @@
 #include "support/TestWindow.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -82,6 +84,9 @@ bool writesAreRefused(const QString& path)
 
 const std::vector<int> hourglassThenDefault{11, 0};
 
+// Set in the process that savedFileUnderALatin1Locale starts.
+[[maybe_unused]] const char* const latin1Run = "LUMENQUILL_TEST_LATIN1_LOCALE";
+
 } // namespace
 
 class TestExport : public QObject {
@@ -89,6 +94,7 @@ class TestExport : public QObject {
 private slots:
     void savedFileHoldsTheResultsAndCrLf_data();
     void savedFileHoldsTheResultsAndCrLf();
+    void savedFileUnderALatin1Locale();
     void savesALargeResultInOnePiece();
     void dialogIsSetUpForSaving();
     void cancelWritesNothingAndLeavesThePointer();
@@ -107,32 +113,40 @@ private slots:
 void TestExport::savedFileHoldsTheResultsAndCrLf_data()
 {
     QTest::addColumn<QString>("results");
-    QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("empty box") << QString() << QByteArray("\r\n");
+    QTest::addColumn<QByteArray>("expected"); // under a UTF-8 locale
+    QTest::addColumn<QByteArray>("latin1");   // under a Latin-1 locale
+    QTest::newRow("empty box") << QString() << QByteArray("\r\n") << QByteArray("\r\n");
     QTest::newRow("one line") << QStringLiteral("John 11:35 Jesus wept.\r\n")
+                              << QByteArray("John 11:35 Jesus wept.\r\n\r\n")
                               << QByteArray("John 11:35 Jesus wept.\r\n\r\n");
-    QTest::newRow("many lines") << QStringLiteral(
-                                       "Genesis 1:1 In the beginning\r\nGenesis 1:2 And the earth\r\n"
-                                       "Exodus 1:1 Now these\r\n")
-                                << QByteArray("Genesis 1:1 In the beginning\r\nGenesis 1:2 And the earth\r\n"
-                                              "Exodus 1:1 Now these\r\n\r\n");
+    const QByteArray many(
+        "Genesis 1:1 In the beginning\r\nGenesis 1:2 And the earth\r\nExodus 1:1 Now these\r\n");
+    QTest::newRow("many lines") << QString::fromLatin1(many) << many + "\r\n" << many + "\r\n";
     QTest::newRow("non-ASCII")
         << QStringLiteral("Ἰωάννης 1:1 Ἐν ἀρχῇ\r\nБытие 1:1 В начале\r\nÉxode 1:1 Été\r\n")
-        << QStringLiteral("Ἰωάννης 1:1 Ἐν ἀρχῇ\r\nБытие 1:1 В начале\r\nÉxode 1:1 Été\r\n\r\n").toUtf8();
+        << QStringLiteral("Ἰωάννης 1:1 Ἐν ἀρχῇ\r\nБытие 1:1 В начале\r\nÉxode 1:1 Été\r\n\r\n").toUtf8()
+        << QByteArray("??????? 1:1 ?? ????\r\n????? 1:1 ? ??????\r\n\xC9xode 1:1 \xC9t\xE9\r\n\r\n");
 }
 
 void TestExport::savedFileHoldsTheResultsAndCrLf()
 {
     QFETCH(QString, results);
     QFETCH(QByteArray, expected);
+    QFETCH(QByteArray, latin1);
 #ifdef Q_OS_WIN
-    const bool utf8 = false; // the ANSI code page: tst_windows covers it
+    bool known = false; // the ANSI code page: tst_windows covers it
 #else
-    const bool utf8 = AnsiText::fileCodeset().toUpper().replace("-", "") == "UTF8";
+    bool known = AnsiText::fileCodeset().toUpper().replace("-", "") == "UTF8";
+    // Run again by savedFileUnderALatin1Locale, under a locale whose set is Latin-1.
+    if (qEnvironmentVariable(latin1Run) == QLatin1String("1")) {
+        QCOMPARE(AnsiText::localeCodeset(), QByteArray("ISO-8859-1"));
+        expected = latin1;
+        known = true;
+    }
 #endif
     const bool ascii = std::all_of(expected.begin(), expected.end(), [](char c) { return c >= 0; });
-    if (!utf8 && !ascii)
-        QSKIP("The files are not written in UTF-8 here");
+    if (!known && !ascii)
+        QSKIP("The files are written in neither UTF-8 nor Latin-1 here");
     QTemporaryDir dir;
     FakeExportForm form;
     form.results = results;
@@ -143,6 +157,41 @@ void TestExport::savedFileHoldsTheResultsAndCrLf()
     QCOMPARE(form.fake.messages.prompts(), QStringList());
     QCOMPARE(readAll(form.fake.fileDialog.nextFileName), expected);
     QCOMPARE(form.pointerSettings, hourglassThenDefault);
+}
+
+// The saved files' set follows the locale: the table above again, in a process whose locale, made here
+// with localedef, is Latin-1.
+void TestExport::savedFileUnderALatin1Locale()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows writes in its ANSI code page: tst_windows covers it");
+#else
+    const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+    if (localedef.isEmpty())
+        QSKIP("localedef is missing (Debian's libc-bin): the saved file's set is not tested under Latin-1");
+    QTemporaryDir locales;
+    const QString name = QStringLiteral("en_US.ISO-8859-1");
+    QProcess make;
+    make.start(localedef, {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"),
+                           QStringLiteral("ISO-8859-1"), locales.filePath(name)});
+    QVERIFY(make.waitForFinished(120000));
+    if (!QFileInfo(locales.filePath(name)).isDir())
+        QSKIP(qPrintable(
+            QStringLiteral("localedef made no Latin-1 locale (are Debian's locales installed?): ") +
+            QString::fromLocal8Bit(make.readAllStandardError()).trimmed()));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LOCPATH"), locales.path());
+    environment.insert(QStringLiteral("LC_ALL"), name);
+    environment.insert(QString::fromLatin1(latin1Run), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("savedFileHoldsTheResultsAndCrLf")});
+    QVERIFY(child.waitForFinished(60000));
+    const QByteArray output = child.readAllStandardOutput();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(!output.contains("SKIP"), output.constData());
+#endif
 }
 
 void TestExport::savesALargeResultInOnePiece()

@@ -3,7 +3,13 @@
 #include "support/TestWindow.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 // Every numbered line of Save Results As Text File made to fail in turn: the reports that follow, in
 // order, and what the lines after the failing one still do.
@@ -38,6 +44,7 @@ class TestSaveFaults : public QObject {
 private slots:
     void saveResults_data();
     void saveResults();
+    void writeCutShortIsReportedInTheSystemsWords();
 };
 
 void TestSaveFaults::saveResults_data()
@@ -139,5 +146,58 @@ void TestSaveFaults::saveResults()
     QCOMPARE(window.fake.faults.calls(Op::CloseFile), closes);
 }
 
-QTEST_MAIN(TestSaveFaults)
+namespace {
+
+const char* const saveInChild = "--save-in-child";
+[[maybe_unused]] constexpr int sizeLimit = 4096;
+
+// Run as a child of the test below: saves 10,000 characters to `path` and prints the reports shown.
+int saveTenThousandCharacters(const QString& path)
+{
+    TestWindow<> window({.database = {}, .load = false});
+    window.form.setResultsText(QString(10000, QLatin1Char('x')));
+    window.fake.fileDialog.nextFileName = path;
+    window.form.PushButton2_Click();
+    QTextStream(stdout) << window.reportLog("PushButton2_Click").join(QLatin1Char('\n'));
+    return 0;
+}
+
+} // namespace
+
+// A write the file system takes only in part: the child may not make a file larger than 4 KB, and
+// ignores the signal that would end it, so its write stops at 4,096 bytes and the next one fails.
+void TestSaveFaults::writeCutShortIsReportedInTheSystemsWords()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("A file size limit is set on Unix only");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("saved.txt"));
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({QString::fromLatin1(saveInChild), path});
+    child.setChildProcessModifier([] {
+        const rlimit limit{sizeLimit, sizeLimit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+    });
+    child.start();
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()), QStringLiteral("report 122: File too large"));
+    QCOMPARE(contents(path), QByteArray(sizeLimit, 'x'));
+#endif
+}
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], saveInChild) == 0)
+        return saveTenThousandCharacters(QString::fromLocal8Bit(argv[2]));
+    TestSaveFaults test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_savefaults.moc"

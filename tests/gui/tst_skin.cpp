@@ -8,10 +8,21 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImageReader>
+#include <QPixmapCache>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <memory>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -70,6 +81,44 @@ QString reportAt106(const QString& description)
            QStringLiteral("at line 106\r\r");
 }
 
+// A picture's header alone, as Qt reads a size from it: a PPM of `width` × `height` pixels.
+[[maybe_unused]] QByteArray pictureHeader(int width, int height)
+{
+    return QStringLiteral("P6\n%1 %2\n255\n").arg(width).arg(height).toLatin1();
+}
+
+// While it lives, anyone who opens the named FIFO for reading is let go at once (it opens it for writing
+// and closes it), so that a check that wrongly opens it fails the test instead of hanging it.
+class FifoReleaser {
+public:
+    explicit FifoReleaser(const QString& path) : m_path(QFile::encodeName(path))
+    {
+#ifdef Q_OS_UNIX
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+#endif
+    }
+    ~FifoReleaser()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    FifoReleaser(const FifoReleaser&) = delete;
+    FifoReleaser& operator=(const FifoReleaser&) = delete;
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestSkin : public QObject {
@@ -85,6 +134,8 @@ private slots:
     void optionsWord_data();
     void optionsWord();
     void skinReachesWindowsWithoutParent();
+    void images_data();
+    void images();
 };
 
 void TestSkin::noSkinChangesNothing_data()
@@ -274,6 +325,106 @@ void TestSkin::skinReachesWindowsWithoutParent()
     QCOMPARE(dialog.styleSheet(), QString::fromUtf8(usableSheet));
     QCOMPARE(other.styleSheet(), QString::fromUtf8(usableSheet));
     QCOMPARE(ownSheet.styleSheet(), QStringLiteral("QWidget { background: black; }"));
+}
+
+// What lies at the names a skin's url() gives: each must be a regular file holding a picture of bounded
+// size, or the skin is unusable, before anything opens it.
+void TestSkin::images_data()
+{
+    QTest::addColumn<QString>("sheet");     // "%1" stands for the folder x, "%2" for a FIFO's path
+    QTest::addColumn<QString>("problem");   // empty: usable; "%1" stands for the folder x
+    QTest::addColumn<qint64>("imageBytes"); // the usable skin's images, decoded
+    const QString fifo = QStringLiteral("the image \"%2\" is not a regular file.");
+    QTest::newRow("small picture") << "* { border-image: url(%1/small.ppm) }"
+                                   << "" << qint64{8} * 8 * 4;
+    QTest::newRow("FIFO as border image") << "* { border-image: url(%2) }" << fifo << qint64{0};
+    QTest::newRow("FIFO as background image")
+        << "QWidget#Form1 { background-image: url(\"%2\") }" << fifo << qint64{0};
+    QTest::newRow("link to a FIFO") << "* { image: url(%1/fifo-link) }"
+                                    << "the image \"%1/fifo-link\" is not a regular file." << qint64{0};
+    QTest::newRow("device") << "* { border-image: url(/dev/zero) }"
+                            << "the image \"/dev/zero\" is not a regular file." << qint64{0};
+    QTest::newRow("missing") << "* { border-image: url(%1/none.png) }"
+                             << "the image \"%1/none.png\" is not a regular file." << qint64{0};
+    QTest::newRow("folder") << "* { border-image: url(%1) }"
+                            << "the image \"%1\" is not a regular file." << qint64{0};
+    QTest::newRow("file over 16 MB") << "* { border-image: url(%1/large.ppm) }"
+                                     << "the image \"%1/large.ppm\" is larger than 16 MB." << qint64{0};
+    QTest::newRow("not a picture") << "* { border-image: url(%1/text.png) }"
+                                   << "the image \"%1/text.png\" cannot be read as a picture." << qint64{0};
+    QTest::newRow("5000 × 5000")
+        << "* { border-image: url(%1/5000.ppm) }"
+        << "the image \"%1/5000.ppm\" (5000 × 5000 pixels) takes more than 16 MB once "
+           "decoded."
+        << qint64{0};
+    QTest::newRow("2048 × 2048") << "* { border-image: url(%1/2048.ppm) }"
+                                 << "" << qint64{2048} * 2048 * 4;
+    QTest::newRow("2048 × 2049")
+        << "* { border-image: url(%1/2049.ppm) }"
+        << "the image \"%1/2049.ppm\" (2048 × 2049 pixels) takes more than 16 MB once "
+           "decoded."
+        << qint64{0};
+    QTest::newRow("16 MB in all")
+        << "* { border-image: url(%1/half.ppm) } QLabel { image: url(%1/half2.ppm) }"
+        << "" << qint64{2} * 2048 * 1024 * 4;
+    QTest::newRow("more than 16 MB in all")
+        << "* { border-image: url(%1/half.ppm) } QLabel { image: url(%1/half2.ppm) url(%1/small.ppm) }"
+        << "its images take more than 16 MB once decoded." << qint64{0};
+    QTest::newRow("FIFO spelt with escapes") << "* { border-image: url(\\00002f%3) }" << fifo << qint64{0};
+}
+
+void TestSkin::images()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("FIFOs and devices are made on Unix only");
+#else
+    QFETCH(QString, sheet);
+    QFETCH(QString, problem);
+    QFETCH(qint64, imageBytes);
+    Program program;
+    const QString x = QDir::fromNativeSeparators(program.folder.filePath(QStringLiteral("x")));
+    const QString fifo = x + QStringLiteral("/fifo");
+    QVERIFY(QDir().mkpath(x));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QFile::link(fifo, x + QStringLiteral("/fifo-link")));
+    program.folder.write("x/small.ppm", pictureHeader(8, 8) + QByteArray(qsizetype{8} * 8 * 3, '\x7f'));
+    program.folder.write("x/text.png", "QWidget { color: red; }");
+    program.folder.write("x/5000.ppm", pictureHeader(5000, 5000));
+    program.folder.write("x/2048.ppm", pictureHeader(2048, 2048));
+    program.folder.write("x/2049.ppm", pictureHeader(2048, 2049));
+    program.folder.write("x/half.ppm", pictureHeader(2048, 1024));
+    program.folder.write("x/half2.ppm", pictureHeader(2048, 1024));
+    QFile large(x + QStringLiteral("/large.ppm"));
+    QVERIFY(large.open(QIODevice::WriteOnly));
+    large.write(pictureHeader(100, 100));
+    QVERIFY(large.resize(qint64{16} * 1024 * 1024 + 1));
+    large.close();
+    const auto filled = [&](QString text) {
+        return text.replace(QLatin1String("%1"), x)
+            .replace(QLatin1String("%2"), fifo)
+            .replace(QLatin1String("%3"), fifo.mid(1));
+    };
+    program.writeSkin(filled(sheet).toUtf8());
+    const FifoReleaser releaser(fifo);
+
+    program.form.Form_Load();
+
+    if (problem.isEmpty()) {
+        QCOMPARE(program.fake.messages.prompts(), QStringList());
+        QVERIFY(!program.form.styleSheet().isEmpty());
+        // Each image is decoded once and shared: they all fit in the pixmap cache beside its own 10 MB.
+        QVERIFY(QPixmapCache::cacheLimit() >= qint64{10} * 1024 + imageBytes / 1024);
+        QCOMPARE(QImageReader::allocationLimit(), 16);
+        return;
+    }
+    QCOMPARE(program.fake.messages.shown.size(), std::size_t(1));
+    const QString description = "The skin file " + program.skinPath() + " cannot be used: " + filled(problem);
+    QVERIFY2(program.fake.messages.shown[0].prompt.startsWith(reportAt106(description)),
+             qPrintable(program.fake.messages.shown[0].prompt));
+    QCOMPARE(program.observer.described().size(), 1);
+    QVERIFY(program.form.styleSheet().isEmpty());
+    QCOMPARE(program.form.store().State(), 1);
+#endif
 }
 
 QTEST_MAIN(TestSkin)

@@ -19,6 +19,10 @@ private slots:
     void sampleSkinPasses();
     void qtSetsTheRefusedProperties_data();
     void qtSetsTheRefusedProperties();
+    void escapesQtDoesNotDecode_data();
+    void escapesQtDoesNotDecode();
+    void filesNamed_data();
+    void filesNamed();
 };
 
 void TestSkinSheet::check_data()
@@ -127,23 +131,116 @@ void TestSkinSheet::sampleSkinPasses()
     widget.ensurePolished();
 }
 
-// What the property rows above would do if a skin were let through: Qt sets the property.
+// Spellings of a "qproperty-" declaration. Each row is one that Qt reads as such (a text box wearing the
+// sheet takes the length limit) and the check must refuse, naming the property as Qt reads it.
 void TestSkinSheet::qtSetsTheRefusedProperties_data()
 {
     QTest::addColumn<QString>("sheet");
-    QTest::newRow("plain") << "QLineEdit { qproperty-maxLength: 3; }";
-    QTest::newRow("capitals") << "QLineEdit { QPROPERTY-maxLength: 3; }";
-    QTest::newRow("escape") << "QLineEdit { q\\property-maxLength: 3 }";
+    QTest::addColumn<QString>("read"); // the property's name as Qt reads it
+    QTest::addColumn<int>("line");
+    const QString maxLength = QStringLiteral("qproperty-maxLength");
+    QTest::newRow("plain") << "QLineEdit { qproperty-maxLength: 3; }" << maxLength << 1;
+    QTest::newRow("capitals") << "QLineEdit { QPROPERTY-maxLength: 3; }"
+                              << "QPROPERTY-maxLength" << 1;
+    QTest::newRow("backslash before a letter") << "QLineEdit { q\\property-maxLength: 3 }" << maxLength << 1;
+    QTest::newRow("six-digit escape")
+        << "QLineEdit#Text2 { \\000071property-maxLength: 3; }" << maxLength << 1;
+    QTest::newRow("five-digit escape") << "QLineEdit { \\00071property-maxLength: 3 }" << maxLength << 1;
+    QTest::newRow("two-digit escape") << "QLineEdit { \\71property-maxLength: 3 }" << maxLength << 1;
+    QTest::newRow("escape in capitals") << "QLineEdit { \\51PROPERTY-maxLength: 3 }"
+                                        << "QPROPERTY-maxLength" << 1;
+    QTest::newRow("escape inside the name") << "QLineEdit { qpr\\6Fperty-maxLength: 3 }" << maxLength << 1;
+    QTest::newRow("escaped hyphen") << "QLineEdit { qproperty\\2dmaxLength: 3 }" << maxLength << 1;
+    QTest::newRow("escape that gives a backslash")
+        << "QLineEdit { \\5cqproperty-maxLength: 3 }" << maxLength << 1;
+    QTest::newRow("backslash, then an escape")
+        << "QLineEdit { \\\\71property-maxLength: 3 }" << maxLength << 1;
+    QTest::newRow("braces spelt as escapes")
+        << "QLineEdit \\7b qproperty-maxLength: 3 \\7d" << maxLength << 1;
+    QTest::newRow("comment closed by an escape")
+        << "/* \\2a/ QLineEdit {\n qproperty-maxLength: 3 } /* */" << maxLength << 2;
+    QTest::newRow("quote closed by an escape")
+        << "QLineEdit { font-family: \"\\22; qproperty-maxLength: 3; font-family: \\22\"; }" << maxLength
+        << 1;
 }
 
 void TestSkinSheet::qtSetsTheRefusedProperties()
 {
     QFETCH(QString, sheet);
-    QVERIFY(SkinSheet::problemIn(sheet).has_value());
+    QFETCH(QString, read);
+    QFETCH(int, line);
+    QCOMPARE(SkinSheet::problemIn(sheet).value_or(QString()),
+             QStringLiteral("line %1: \"%2\" sets a property of the control; a skin changes the look only")
+                 .arg(line)
+                 .arg(read));
     QLineEdit edit;
+    edit.setObjectName(QStringLiteral("Text2"));
     edit.setStyleSheet(sheet);
     edit.ensurePolished();
     QCOMPARE(edit.maxLength(), 3);
+}
+
+// Near misses: Qt does not read these as a property, and neither does the check.
+void TestSkinSheet::escapesQtDoesNotDecode_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("problem");
+    // A white space after an escape stays (Qt decodes the escapes before it reads any token).
+    QTest::newRow("space after an escape") << "QLineEdit { \\71 property-maxLength: 3 }"
+                                           << "line 1: ':' expected after a property name, found 'p'";
+    // A seventh digit is not part of the escape.
+    QTest::newRow("seven digits") << "QLineEdit { \\0000710property-maxLength: 3 }"
+                                  << "";
+    QTest::newRow("beyond U+FFFF")
+        << "QLineEdit { \\10071property-maxLength: 3 }"
+        << "line 1: an escape for a character beyond U+FFFF, or an escaped backslash "
+           "before hexadecimal digits, cannot be read";
+}
+
+void TestSkinSheet::escapesQtDoesNotDecode()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, problem);
+    QCOMPARE(SkinSheet::problemIn(sheet).value_or(QString()), problem);
+    QLineEdit edit;
+    edit.setStyleSheet(sheet);
+    edit.ensurePolished();
+    QCOMPARE(edit.maxLength(), 32767);
+}
+
+// The files a sheet names, as Qt's parser will take their names.
+void TestSkinSheet::filesNamed_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("files");
+    QTest::newRow("plain") << "QWidget { border-image: url(/a/b.png) }" << QStringList{"/a/b.png"};
+    QTest::newRow("quoted, with a space")
+        << "QWidget { background-image: url(\"x y.png\") }" << QStringList{"x y.png"};
+    QTest::newRow("single quotes after spaces")
+        << "QWidget { image: url(  'a.png') }" << QStringList{"a.png"};
+    QTest::newRow("trailing space kept") << "QWidget { image: url(a.png ) }" << QStringList{"a.png "};
+    QTest::newRow("parentheses inside") << "QWidget { image: url(a(1).png) }" << QStringList{"a(1).png"};
+    QTest::newRow("slashes as six-digit escapes")
+        << "QWidget { image: url(\\00002fdev\\00002fnull) }" << QStringList{"/dev/null"};
+    QTest::newRow("backslashes before slashes")
+        << "QWidget { image: url(\\/tmp\\/a.png) }" << QStringList{"/tmp/a.png"};
+    QTest::newRow("function name in capitals") << "QWidget { image: URL(a.png) }" << QStringList{"a.png"};
+    QTest::newRow("function name with an escape")
+        << "QWidget { image: u\\rl(a.png) }" << QStringList{"a.png"};
+    QTest::newRow("each once, in order")
+        << "* { border-image: url(a.png) }\nQLabel { background: url(b.png) url(a.png), url(c.png) }"
+        << QStringList{"a.png", "b.png", "c.png"};
+    QTest::newRow("in a quoted text") << "QLabel { font-family: \"url(a.png)\" }" << QStringList{};
+    QTest::newRow("in a comment") << "/* url(a.png) */ QLabel { color: red }" << QStringList{};
+    QTest::newRow("another function") << "QLabel { image: myurl(a.png) }" << QStringList{};
+    QTest::newRow("sheet refused") << "QLabel { image: url(a.png }" << QStringList{};
+}
+
+void TestSkinSheet::filesNamed()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, files);
+    QCOMPARE(SkinSheet::filesNamedIn(sheet), files);
 }
 
 QTEST_MAIN(TestSkinSheet)
