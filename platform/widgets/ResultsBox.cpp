@@ -1,5 +1,6 @@
 #include "platform/widgets/ResultsBox.h"
 
+#include "platform/core/ResultsTextBuilder.h"
 #include "platform/widgets/ResultsBoxAccessible.h"
 
 #include <QAccessible>
@@ -26,76 +27,11 @@
 #include <cstring>
 #include <new>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The margin around the text, as a plain text box's document has.
 constexpr qreal margin = 4;
 constexpr int autoScrollInterval = 50;
-
-// One well-formed UTF-8 character other than U+FEFF starting at `at`: its length in bytes and in UTF-16
-// units. Returns false for anything else (then the decoder itself is asked how the line reads).
-bool decodeOne(const char* at, const char* end, int* bytes, int* units)
-{
-    const auto lead = uchar(*at);
-    int follow = 0;
-    uint code = 0;
-    uint least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        follow = 1;
-        code = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        follow = 2;
-        code = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        follow = 3;
-        code = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return false;
-    }
-    if (end - at <= follow)
-        return false;
-    for (int i = 1; i <= follow; ++i) {
-        const auto next = uchar(at[i]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
-        return false;
-    *bytes = follow + 1;
-    *units = code >= 0x10000 ? 2 : 1;
-    return true;
-}
-
-// How many bytes from `at` are plain ASCII other than CR and LF, up to `end`: sixteen at a time where
-// the processor has the instructions for it.
-qsizetype plainRun(const char* at, const char* const end)
-{
-    const char* const begin = at;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i stops =
-            _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0)
-            return (at - begin) + qCountTrailingZeroBits(uint(mask));
-        at += 16;
-    }
-#endif
-    while (at < end && uchar(*at) < 0x80 && *at != '\r' && *at != '\n')
-        ++at;
-    return at - begin;
-}
 
 QString withAccelerator(const QString& text, QKeySequence::StandardKey key)
 {
@@ -113,12 +49,7 @@ bool isWordPart(QStringView piece)
 
 } // namespace
 
-struct ResultsBox::Layout {
-    QTextLayout text;
-    qreal height = 0;
-};
-
-ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent)
+ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent), m_layouts(m_text, margin)
 {
     ResultsBoxAccessible::install();
     setAccessibleName(QStringLiteral("Results"));
@@ -130,8 +61,7 @@ ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
-    m_lineByte.reserve(1);
-    m_lineStart.reserve(1);
+    m_layouts.setFont(font());
     clearText();
     updateScrollBar();
 }
@@ -140,20 +70,9 @@ ResultsBox::~ResultsBox() = default;
 
 void ResultsBox::clearText() noexcept
 {
-    m_utf8 = QByteArray();
-    // An empty text is one empty line. The index always has room for that one (the constructor gives it),
-    // so this allocates nothing; giving the rest of the room back is only tried.
-    m_lineByte.assign(1, 0);
-    m_lineStart.assign(1, 0);
-    try {
-        m_lineByte.shrink_to_fit();
-        m_lineStart.shrink_to_fit();
-    } catch (...) {
-        // Out of memory for the small buffer: the large one stays, empty.
-    }
+    m_text = ResultsText();
     m_layouts.clear();
     m_bottom.reset();
-    m_length = 0;
     m_topLine = m_topRow = 0;
     m_caret = m_anchor = 0;
     m_wantedX = -1;
@@ -166,21 +85,26 @@ void ResultsBox::setResults(const QString& text)
 
 void ResultsBox::setResultsUtf8(QByteArray utf8)
 {
+    // The old text goes before the new one is indexed, so the two are never held at once.
+    clearText();
+    ResultsText text;
+    try {
+        text = ResultsTextBuilder::index(std::move(utf8));
+    } catch (...) {
+        // Out of memory: the old text is gone already, so the box is left empty.
+        setResultsText(ResultsText());
+        throw;
+    }
+    setResultsText(std::move(text));
+}
+
+void ResultsBox::setResultsText(ResultsText text)
+{
     m_autoScroll.stop();
     m_selecting = false;
     m_mightDrag = false;
-    // The old text goes before the new one is indexed, so the two are never held at once.
     clearText();
-    m_utf8.swap(utf8);
-    try {
-        indexLines();
-    } catch (...) {
-        // Out of memory: the old text is gone already, so the box is left empty.
-        clearText();
-        updateScrollBar();
-        viewport()->update();
-        throw;
-    }
+    m_text = std::move(text);
     updateScrollBar();
     viewport()->update();
     if (QAccessible::isActive()) {
@@ -190,113 +114,6 @@ void ResultsBox::setResultsUtf8(QByteArray utf8)
         QAccessibleTextCursorEvent caret(this, m_caret);
         QAccessible::updateAccessibility(&caret);
     }
-}
-
-void ResultsBox::indexLines()
-{
-    m_lineByte.clear();
-    m_lineStart.clear();
-    const char* const begin = m_utf8.constData();
-    const char* const end = begin + m_utf8.size();
-    // Results lines are seldom shorter than this; the index grows when they are.
-    const auto guess = std::size_t(m_utf8.size() / 128 + 16);
-    m_lineByte.reserve(guess);
-    m_lineStart.reserve(guess);
-    // One pass: each line's start, and its length in UTF-16 units counted from the bytes.
-    const char* line = begin;
-    const char* at = begin;
-    qint64 display = 0;
-    qint64 units = 0;
-    bool unread = false;
-    for (;;) {
-        const qsizetype plain = plainRun(at, end);
-        at += plain;
-        units += plain;
-        if (at < end && uchar(*at) >= 0x80) {
-            int bytes = 1;
-            int width = 1;
-            if (!decodeOne(at, end, &bytes, &width))
-                unread = true;
-            at += bytes;
-            units += width;
-            continue;
-        }
-        // A line end or the end of the text.
-        if (unread)
-            units = QString::fromUtf8(line, at - line).size();
-        m_lineByte.push_back(line - begin);
-        m_lineStart.push_back(int(display));
-        display += units;
-        // Offsets are ints, as in any text a reader is given.
-        if (display >= INT_MAX)
-            throw std::bad_alloc();
-        if (at == end)
-            break;
-        const bool crLf = *at == '\r' && at + 1 < end && at[1] == '\n';
-        at += crLf ? 2 : 1;
-        display += 1;
-        line = at;
-        units = 0;
-        unread = false;
-    }
-    m_length = int(display);
-    if (m_lineByte.capacity() > 2 * m_lineByte.size() + 64) {
-        m_lineByte.shrink_to_fit();
-        m_lineStart.shrink_to_fit();
-    }
-}
-
-QString ResultsBox::results() const
-{
-    return QString::fromUtf8(m_utf8);
-}
-
-int ResultsBox::displayedLength() const
-{
-    return m_length;
-}
-
-int ResultsBox::lineAt(int offset) const
-{
-    const auto after = std::upper_bound(m_lineStart.cbegin(), m_lineStart.cend(), offset);
-    return qMax(0, int(after - m_lineStart.cbegin()) - 1);
-}
-
-int ResultsBox::lineEnd(int line) const
-{
-    return isLastLine(line) ? m_length : m_lineStart[std::size_t(line) + 1] - 1;
-}
-
-QString ResultsBox::lineText(int line) const
-{
-    const qsizetype from = m_lineByte[std::size_t(line)];
-    qsizetype to = m_utf8.size();
-    if (!isLastLine(line)) {
-        to = m_lineByte[std::size_t(line) + 1] - 1;
-        // A line holds no CR, so a CR before the closing LF is the line end's own.
-        if (to > from && m_utf8.at(to) == '\n' && m_utf8.at(to - 1) == '\r')
-            --to;
-    }
-    return QString::fromUtf8(m_utf8.constData() + from, to - from);
-}
-
-QString ResultsBox::displayedText(int start, int end) const
-{
-    start = qBound(0, start, m_length);
-    end = qBound(start, end, m_length);
-    QString text;
-    text.reserve(end - start);
-    for (int line = lineAt(start); line < lineCount() && lineStart(line) <= end; ++line) {
-        const int from = lineStart(line);
-        const int to = lineEnd(line);
-        const int inFrom = qMax(start, from) - from;
-        const int inTo = qMin(end, to) - from;
-        if (inTo > inFrom)
-            text += QStringView(lineText(line)).mid(inFrom, inTo - inFrom);
-        if (!isLastLine(line) && start <= to && end > to)
-            text += QLatin1Char('\n');
-    }
-    return text;
 }
 
 QString ResultsBox::selectedText() const
@@ -312,55 +129,14 @@ qreal ResultsBox::availableWidth() const
     return width - 2 * margin;
 }
 
-void ResultsBox::dropLayouts() const
-{
-    m_layouts.clear();
-    m_bottom.reset();
-}
-
-const ResultsBox::Layout& ResultsBox::layoutOf(int line) const
+const ResultsLayout::Line& ResultsBox::layoutOf(int line) const
 {
     const qreal width = availableWidth();
-    if (width != m_layoutWidth) {
-        dropLayouts();
-        m_layoutWidth = width;
+    if (width != m_layouts.width()) {
+        m_layouts.setWidth(width);
+        m_bottom.reset();
     }
-    const auto found = m_layouts.find(line);
-    if (found != m_layouts.end())
-        return *found->second;
-    auto layout = std::make_unique<Layout>();
-    const QString text = lineText(line);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    layout->text.setText(text);
-    layout->text.setFont(font());
-    layout->text.setTextOption(option);
-    layout->text.setCacheEnabled(true);
-    layout->text.beginLayout();
-    qreal height = 0;
-    for (QTextLine row = layout->text.createLine(); row.isValid(); row = layout->text.createLine()) {
-        row.setLeadingIncluded(true);
-        row.setLineWidth(width);
-        row.setPosition(QPointF(margin, height));
-        height += row.height();
-        if (row.leading() < 0)
-            height += qCeil(row.leading());
-    }
-    layout->text.endLayout();
-    layout->height = height;
-    return *m_layouts.emplace(line, std::move(layout)).first->second;
-}
-
-void ResultsBox::keepOnlyVisibleLayouts() const
-{
-    const int last = lastVisibleLine();
-    for (auto at = m_layouts.begin(); at != m_layouts.end();) {
-        if (at->first < m_topLine || at->first > last)
-            at = m_layouts.erase(at);
-        else
-            ++at;
-    }
+    return m_layouts.line(line);
 }
 
 int ResultsBox::rowCount(int line) const
@@ -368,22 +144,12 @@ int ResultsBox::rowCount(int line) const
     return qMax(1, layoutOf(line).text.lineCount());
 }
 
-qreal ResultsBox::rowTop(const Layout& layout, int row) const
-{
-    return row < layout.text.lineCount() ? layout.text.lineAt(row).y() : 0;
-}
-
-qreal ResultsBox::rowHeight(const Layout& layout, int row) const
-{
-    return row < layout.text.lineCount() ? layout.text.lineAt(row).height() : 0;
-}
-
 qreal ResultsBox::topOrigin() const
 {
     // The view's top row at the top, or the top margin above the text at the very start.
     if (m_topLine == 0 && m_topRow == 0)
         return margin;
-    return -rowTop(layoutOf(m_topLine), m_topRow);
+    return -ResultsLayout::rowTop(layoutOf(m_topLine), m_topRow);
 }
 
 qreal ResultsBox::lineTop(int line) const
@@ -427,9 +193,9 @@ int ResultsBox::visibleRows() const
     int rows = 0;
     qreal y = topOrigin();
     for (int line = m_topLine; line < lineCount(); ++line) {
-        const Layout& layout = layoutOf(line);
+        const ResultsLayout::Line& layout = layoutOf(line);
         for (int row = line == m_topLine ? m_topRow : 0; row < layout.text.lineCount(); ++row) {
-            if (y + rowTop(layout, row) + rowHeight(layout, row) > height)
+            if (y + ResultsLayout::rowTop(layout, row) + ResultsLayout::rowHeight(layout, row) > height)
                 return qMax(1, rows);
             ++rows;
         }
@@ -445,9 +211,9 @@ ResultsBox::Row ResultsBox::topShowingAtBottom(Row target, bool withBottomMargin
     Row top = target;
     bool first = true;
     for (int line = target.line; line >= 0; --line) {
-        const Layout& layout = layoutOf(line);
+        const ResultsLayout::Line& layout = layoutOf(line);
         for (int row = line == target.line ? target.row : layout.text.lineCount() - 1; row >= 0; --row) {
-            const qreal rowSize = rowHeight(layout, row);
+            const qreal rowSize = ResultsLayout::rowHeight(layout, row);
             if (!first && y + rowSize > height)
                 return top;
             y += rowSize;
@@ -460,7 +226,7 @@ ResultsBox::Row ResultsBox::topShowingAtBottom(Row target, bool withBottomMargin
 
 ResultsBox::Row ResultsBox::bottomRow() const
 {
-    if (!m_bottom || availableWidth() != m_layoutWidth) {
+    if (!m_bottom || availableWidth() != m_layouts.width()) {
         const int last = lineCount() - 1;
         const Row bottom = topShowingAtBottom({last, rowCount(last) - 1}, true);
         m_bottom = bottom;
@@ -552,9 +318,9 @@ void ResultsBox::ensureVisible(int offset)
         return;
     }
     if (target.line <= lastVisibleLine()) {
-        const Layout& layout = layoutOf(target.line);
-        const qreal bottom =
-            lineTop(target.line) + rowTop(layout, target.row) + rowHeight(layout, target.row);
+        const ResultsLayout::Line& layout = layoutOf(target.line);
+        const qreal bottom = lineTop(target.line) + ResultsLayout::rowTop(layout, target.row) +
+                             ResultsLayout::rowHeight(layout, target.row);
         if (bottom <= viewport()->height())
             return;
     }
@@ -564,9 +330,9 @@ void ResultsBox::ensureVisible(int offset)
 
 QRect ResultsBox::caretRect(int offset) const
 {
-    offset = qBound(0, offset, m_length);
+    offset = qBound(0, offset, m_text.length());
     const int line = lineAt(offset);
-    const Layout& layout = layoutOf(line);
+    const ResultsLayout::Line& layout = layoutOf(line);
     const int inLine = offset - lineStart(line);
     const QTextLine row = layout.text.lineForTextPosition(inLine);
     if (!row.isValid())
@@ -585,12 +351,13 @@ int ResultsBox::offsetAt(const QPoint& point) const
             break;
         y += height;
     }
-    const Layout& layout = layoutOf(line);
+    const ResultsLayout::Line& layout = layoutOf(line);
     const int rows = layout.text.lineCount();
     if (rows == 0)
         return lineStart(line);
     int row = line == m_topLine ? m_topRow : 0;
-    while (row + 1 < rows && point.y() >= y + rowTop(layout, row) + rowHeight(layout, row))
+    while (row + 1 < rows &&
+           point.y() >= y + ResultsLayout::rowTop(layout, row) + ResultsLayout::rowHeight(layout, row))
         ++row;
     const int inLine = layout.text.lineAt(row).xToCursor(point.x(), QTextLine::CursorBetweenCharacters);
     return lineStart(line) + qBound(0, inLine, lineEnd(line) - lineStart(line));
@@ -600,15 +367,15 @@ void ResultsBox::setSelection(int anchor, int caret)
 {
     const int oldAnchor = m_anchor;
     const int oldCaret = m_caret;
-    m_anchor = qBound(0, anchor, m_length);
-    m_caret = qBound(0, caret, m_length);
+    m_anchor = qBound(0, anchor, m_text.length());
+    m_caret = qBound(0, caret, m_text.length());
     m_wantedX = -1;
     selectionChanged(oldAnchor, oldCaret);
 }
 
 void ResultsBox::selectAll()
 {
-    setSelection(0, m_length);
+    setSelection(0, m_text.length());
 }
 
 void ResultsBox::copy() const
@@ -665,7 +432,7 @@ void ResultsBox::showCaret()
 int ResultsBox::horizontalStep(int offset, bool right) const
 {
     const int line = lineAt(offset);
-    const Layout& layout = layoutOf(line);
+    const ResultsLayout::Line& layout = layoutOf(line);
     const int inLine = offset - lineStart(line);
     const bool rightToLeft = layout.text.textOption().textDirection() == Qt::RightToLeft;
     const int moved =
@@ -697,7 +464,7 @@ int ResultsBox::wordStep(int offset, bool next) const
 int ResultsBox::rowEdge(int offset, bool end) const
 {
     const int line = lineAt(offset);
-    const Layout& layout = layoutOf(line);
+    const ResultsLayout::Line& layout = layoutOf(line);
     const QTextLine row = layout.text.lineForTextPosition(offset - lineStart(line));
     if (!row.isValid())
         return offset;
@@ -730,7 +497,7 @@ int ResultsBox::moveVertically(int offset, int rows)
 void ResultsBox::wordAround(int offset, int* start, int* end) const
 {
     const int line = lineAt(offset);
-    const QString text = lineText(line);
+    const QString text = m_text.lineText(line);
     const int inLine = offset - lineStart(line);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     auto pieceAt = [&](int at, int* from, int* to) {
@@ -807,8 +574,9 @@ void ResultsBox::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::LayoutDirectionChange) {
-        dropLayouts();
-        m_layoutWidth = -1;
+        m_layouts.setFont(font());
+        m_layouts.clear();
+        m_bottom.reset();
         updateScrollBar();
     }
     viewport()->update();
@@ -911,7 +679,7 @@ void ResultsBox::keyPressEvent(QKeyEvent* event)
             moveCaret(0, extend);
             break;
         case End:
-            moveCaret(m_length, extend);
+            moveCaret(m_text.length(), extend);
             break;
         case PageUp:
         case PageDown: {
@@ -920,7 +688,7 @@ void ResultsBox::keyPressEvent(QKeyEvent* event)
             ensureVisible(m_caret);
             const int moved = moveVertically(m_caret, rows);
             scrollByRows(rows);
-            moveCaret(moved == m_caret ? (rows > 0 ? m_length : 0) : moved, extend, true);
+            moveCaret(moved == m_caret ? (rows > 0 ? m_text.length() : 0) : moved, extend, true);
             break;
         }
         }
@@ -1087,7 +855,7 @@ QMenu* ResultsBox::createStandardContextMenu()
                         this, &ResultsBox::selectAll);
     all->setObjectName(QStringLiteral("select-all"));
     all->setIcon(QIcon::fromTheme(QStringLiteral("edit-select-all")));
-    all->setEnabled(m_length > 0);
+    all->setEnabled(m_text.length() > 0);
     return menu;
 }
 
@@ -1117,7 +885,7 @@ void ResultsBox::paintEvent(QPaintEvent* event)
 
     qreal y = topOrigin();
     for (int line = m_topLine; line < lineCount() && y < height; ++line) {
-        const Layout& layout = layoutOf(line);
+        const ResultsLayout::Line& layout = layoutOf(line);
         const int start = lineStart(line);
         // The line end is part of the line's selection, drawn past its text.
         const int span = lineEnd(line) - start + (isLastLine(line) ? 0 : 1);
@@ -1139,5 +907,5 @@ void ResultsBox::paintEvent(QPaintEvent* event)
         }
         y += layout.height;
     }
-    keepOnlyVisibleLayouts();
+    m_layouts.keepOnly(m_topLine, lastVisibleLine());
 }

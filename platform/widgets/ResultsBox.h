@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/ResultsText.h"
+#include "platform/widgets/ResultsLayout.h"
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QByteArray>
@@ -8,21 +11,18 @@
 #include <QRect>
 #include <QString>
 
-#include <memory>
 #include <optional>
-#include <unordered_map>
-#include <vector>
 
 class QMenu;
-class QTextLayout;
 
 // The read-only results box (Text1). It keeps the exact UTF-8 text last given to it, CR LF line ends
 // included, for saving and copying, and shows that text with each line end as a line break, every
 // result line wrapped at the box's width at word boundaries.
 //
-// The box is its own view: it holds the bytes as given and, for each line, where it starts in them and
-// in the displayed text. A line becomes UTF-16 only when it is laid out, painted, read or copied, and
-// only the lines on screen keep their layouts, so that an assignment costs one pass over the bytes.
+// The box is its own view over a ResultsText (the bytes as given and their line index, no display) and a
+// ResultsLayout (the layouts of the lines on screen); it keeps the caret, the selection and the view's
+// place, and handles keys, the mouse and painting. A line becomes UTF-16 only when it is laid out,
+// painted, read or copied, so that an assignment costs no more than its line index.
 //
 // Offsets (the caret, the selection, the accessible text) are those of the displayed text, in UTF-16
 // units, in which each line end (a CR LF, a bare CR or a bare LF) counts as one character. A screen
@@ -39,23 +39,26 @@ public:
     void setResults(const QString& text);
     // Takes the bytes as they are, without a copy.
     void setResultsUtf8(QByteArray utf8);
+    // Takes the text and its index as they are (see ResultsTextBuilder).
+    void setResultsText(ResultsText text);
 
     // The exact text last given; empty at first.
-    QString results() const;
+    QString results() const { return m_text.results(); }
+    const ResultsText& text() const { return m_text; }
 
     static constexpr bool isReadOnly() { return true; }
 
     // The displayed text: the results with each line end as "\n".
     QString displayedText() const { return displayedText(0, displayedLength()); }
-    QString displayedText(int start, int end) const;
-    int displayedLength() const;
+    QString displayedText(int start, int end) const { return m_text.text(start, end); }
+    int displayedLength() const { return m_text.length(); }
     // The result lines: one more than the line ends.
-    int lineCount() const { return int(m_lineByte.size()); }
+    int lineCount() const { return m_text.lineCount(); }
     // The line holding `offset`, and where it starts and ends (before its line end).
-    int lineAt(int offset) const;
-    int lineStart(int line) const { return m_lineStart[std::size_t(line)]; }
-    int lineEnd(int line) const;
-    bool isLastLine(int line) const { return line + 1 >= lineCount(); }
+    int lineAt(int offset) const { return m_text.lineAt(offset); }
+    int lineStart(int line) const { return m_text.lineStart(line); }
+    int lineEnd(int line) const { return m_text.lineEnd(line); }
+    bool isLastLine(int line) const { return m_text.isLastLine(line); }
 
     // The caret and the selection (the anchor is where the selection started).
     int caretPosition() const { return m_caret; }
@@ -107,17 +110,9 @@ private:
         int line = 0;
         int row = 0;
     };
-    struct Layout;
-
     void clearText() noexcept;
-    void indexLines();
-    QString lineText(int line) const;
-    const Layout& layoutOf(int line) const;
-    void dropLayouts() const;
-    void keepOnlyVisibleLayouts() const;
+    const ResultsLayout::Line& layoutOf(int line) const;
     qreal availableWidth() const;
-    qreal rowTop(const Layout& layout, int row) const;
-    qreal rowHeight(const Layout& layout, int row) const;
     // The y of the top of `line` in the viewport; estimated for lines far from the view.
     qreal lineTop(int line) const;
     int lastVisibleLine() const;
@@ -145,15 +140,9 @@ private:
     void showCaret();
     void autoScroll();
 
-    // The bytes as given, where each line starts in them and in the displayed text.
-    QByteArray m_utf8;
-    std::vector<qsizetype> m_lineByte;
-    std::vector<int> m_lineStart;
-    int m_length = 0;
-
-    // The layouts of the lines on screen, laid out at m_layoutWidth.
-    mutable std::unordered_map<int, std::unique_ptr<Layout>> m_layouts;
-    mutable qreal m_layoutWidth = -1;
+    ResultsText m_text;
+    // The layouts of the lines on screen.
+    mutable ResultsLayout m_layouts;
     // The top of the view scrolled to the end, found from the last lines alone; unset when unknown.
     mutable std::optional<Row> m_bottom;
 

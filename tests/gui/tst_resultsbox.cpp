@@ -59,8 +59,6 @@ private slots:
     void keepsTheExactTextAndShowsItsLines();
     void givesBackTheExactText_data();
     void givesBackTheExactText();
-    void countsTheBytesAsTheyDecode_data();
-    void countsTheBytesAsTheyDecode();
     void copiedSelectionHasPlainLineBreaks();
     void tripleClickSelectsOneResultLine();
     void showsWhatAPlainAssignmentShows();
@@ -167,50 +165,6 @@ void TestResultsBox::givesBackTheExactText()
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QCOMPARE(box.displayedText(), shown);
-}
-
-void TestResultsBox::countsTheBytesAsTheyDecode_data()
-{
-    QTest::addColumn<QByteArray>("first");
-    QTest::addColumn<QByteArray>("second");
-    QTest::newRow("ASCII, longer than a step of the scan")
-        << QByteArray("Genesis 1:1 In the beginning God created") << QByteArray("x");
-    QTest::newRow("two-, three- and four-byte characters")
-        << QByteArray("\xce\xb1\xce\xb2 \xe2\x80\x94 \xf0\x9f\x98\x80 end of a longer line")
-        << QByteArray("\xf0\x9d\x84\x9e");
-    QTest::newRow("a stray byte") << QByteArray("ab\xff"
-                                                "cd")
-                                  << QByteArray("ok");
-    QTest::newRow("a cut character at a line end") << QByteArray("ab\xe2\x80") << QByteArray("ok");
-    QTest::newRow("an overlong form") << QByteArray("a\xc0\xaf"
-                                                    "b")
-                                      << QByteArray("ok");
-    QTest::newRow("an encoded surrogate") << QByteArray("a\xed\xa0\x80"
-                                                        "b")
-                                          << QByteArray("ok");
-    QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80"
-                                                 "b")
-                                   << QByteArray("ok");
-    QTest::newRow("a byte order mark") << QByteArray("\xef\xbb\xbf") << QByteArray("\xef\xbb\xbfok");
-    QTest::newRow("a cut character at the text end") << QByteArray("ok") << QByteArray("a\xf0\x9f");
-}
-
-// Offsets count UTF-16 units as the decoder gives them, bad bytes included, so that each line's
-// offsets match its text.
-void TestResultsBox::countsTheBytesAsTheyDecode()
-{
-    QFETCH(QByteArray, first);
-    QFETCH(QByteArray, second);
-    ResultsBox box;
-    box.setResultsUtf8(first + "\r\n" + second);
-    const QString firstText = QString::fromUtf8(first);
-    const QString secondText = QString::fromUtf8(second);
-    QCOMPARE(box.lineCount(), 2);
-    QCOMPARE(box.lineEnd(0), int(firstText.size()));
-    QCOMPARE(box.lineStart(1), int(firstText.size()) + 1);
-    QCOMPARE(box.displayedLength(), int(firstText.size() + 1 + secondText.size()));
-    QCOMPARE(box.displayedText(), firstText + QLatin1Char('\n') + secondText);
-    QCOMPARE(box.displayedText(box.lineStart(1), box.displayedLength()), secondText);
 }
 
 void TestResultsBox::copiedSelectionHasPlainLineBreaks()
