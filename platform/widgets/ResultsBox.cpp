@@ -4,48 +4,25 @@
 #include "platform/widgets/ResultsBoxAccessible.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDrag>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QStyleOption>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
-#include <QWheelEvent>
-#include <QtAlgorithms>
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
-#include <new>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
 // The margin around the text, as a plain text box's document has.
 constexpr qreal margin = 4;
-constexpr int autoScrollInterval = 50;
-
-QString withAccelerator(const QString& text, QKeySequence::StandardKey key)
-{
-    if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
-        !QGuiApplication::styleHints()->showShortcutsInContextMenus())
-        return text;
-    return text + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
-}
-
-bool isWordPart(QStringView piece)
-{
-    return std::any_of(piece.begin(), piece.end(),
-                       [](QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_'; });
-}
+// A scroll bar move of up to this many pages steps the rows from the view; a longer one goes by the
+// rows' estimates.
+constexpr int steppedPages = 4;
 
 } // namespace
 
@@ -71,9 +48,9 @@ ResultsBox::~ResultsBox() = default;
 void ResultsBox::clearText() noexcept
 {
     m_text = ResultsText();
-    m_layouts.clear();
+    m_layouts.reset();
     m_bottom.reset();
-    m_topLine = m_topRow = 0;
+    m_top = Row();
     m_caret = m_anchor = 0;
     m_wantedX = -1;
 }
@@ -105,20 +82,43 @@ void ResultsBox::setResultsText(ResultsText text)
     m_mightDrag = false;
     clearText();
     m_text = std::move(text);
+    m_layouts.reset();
     updateScrollBar();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        // Readers ask for the text when they need it: tell them it changed, not what it is.
-        QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
-        QAccessible::updateAccessibility(&changed);
-        QAccessibleTextCursorEvent caret(this, m_caret);
-        QAccessible::updateAccessibility(&caret);
+    announceText();
+}
+
+void ResultsBox::announceText()
+{
+    const int removedLength = std::exchange(m_shownLength, m_text.length());
+    if (!QAccessible::isActive())
+        return;
+    // As a text box tells a new text: the old one removed (by its length: the old text is gone, and
+    // readers have read it already), the new one inserted, and where the caret is.
+    if (removedLength > 0) {
+        QAccessibleTextRemoveEvent removed(this, 0, QString(removedLength, QLatin1Char(' ')));
+        QAccessible::updateAccessibility(&removed);
     }
+    if (m_text.length() > 0) {
+        QAccessibleTextInsertEvent inserted(this, 0, m_text.text());
+        QAccessible::updateAccessibility(&inserted);
+    }
+    QAccessibleTextCursorEvent caret(this, m_caret);
+    QAccessible::updateAccessibility(&caret);
 }
 
 QString ResultsBox::selectedText() const
 {
     return displayedText(selectionStart(), selectionEnd());
+}
+
+QString ResultsBox::copiedText() const
+{
+#ifdef Q_OS_WIN
+    return m_text.text(selectionStart(), selectionEnd(), u"\r\n");
+#else
+    return selectedText();
+#endif
 }
 
 qreal ResultsBox::availableWidth() const
@@ -129,62 +129,95 @@ qreal ResultsBox::availableWidth() const
     return width - 2 * margin;
 }
 
-const ResultsLayout::Line& ResultsBox::layoutOf(int line) const
+const ResultsLayout::Piece& ResultsBox::pieceOf(int segment) const
 {
     const qreal width = availableWidth();
     if (width != m_layouts.width()) {
         m_layouts.setWidth(width);
         m_bottom.reset();
     }
-    return m_layouts.line(line);
+    return m_layouts.piece(segment);
+}
+
+int ResultsBox::topLine() const
+{
+    return m_layouts.lineOf(m_top.segment);
 }
 
 int ResultsBox::rowCount(int line) const
 {
-    return qMax(1, layoutOf(line).text.lineCount());
+    int rows = 0;
+    const int first = m_layouts.firstSegment(line);
+    for (int segment = first; segment == first || !m_layouts.endsLine(segment - 1); ++segment)
+        rows += rowsOf(segment);
+    return rows;
+}
+
+void ResultsBox::rowAround(int offset, int* start, int* end) const
+{
+    offset = qBound(0, offset, m_text.length());
+    const int segment = m_layouts.segmentAt(offset);
+    const int from = m_layouts.segmentStart(segment);
+    const QTextLayout& layout = pieceOf(segment).text;
+    const QTextLine row = layout.lineForTextPosition(offset - from);
+    const bool lastRow = !row.isValid() || row.lineNumber() + 1 >= layout.lineCount();
+    *start = row.isValid() ? from + row.textStart() : from;
+    *end =
+        row.isValid() && !lastRow ? from + row.textStart() + row.textLength() : m_layouts.segmentEnd(segment);
+    if (lastRow && m_layouts.endsLine(segment) && !isLastLine(m_layouts.lineOf(segment)))
+        ++*end;
+}
+
+void ResultsBox::pieceAround(int offset, int* start, int* end) const
+{
+    const int segment = m_layouts.segmentAt(qBound(0, offset, m_text.length()));
+    *start = m_layouts.segmentStart(segment);
+    *end = m_layouts.segmentEnd(segment);
+    if (m_layouts.endsLine(segment) && !isLastLine(m_layouts.lineOf(segment)))
+        ++*end;
 }
 
 qreal ResultsBox::topOrigin() const
 {
     // The view's top row at the top, or the top margin above the text at the very start.
-    if (m_topLine == 0 && m_topRow == 0)
+    if (m_top.segment == 0 && m_top.row == 0)
         return margin;
-    return -ResultsLayout::rowTop(layoutOf(m_topLine), m_topRow);
+    return -ResultsLayout::rowTop(pieceOf(m_top.segment), m_top.row);
 }
 
-qreal ResultsBox::lineTop(int line) const
+qreal ResultsBox::segmentTop(int segment) const
 {
-    // Lines further than a few screens from the view are not laid out for this: they get a row each.
+    // Segments further than a few screens from the view are not laid out for this: they get a row each.
     const qreal reach = 4.0 * qMax(viewport()->height(), 1);
     const qreal spacing = QFontMetricsF(font()).lineSpacing();
     qreal y = topOrigin();
-    if (line >= m_topLine) {
-        for (int at = m_topLine; at < line; ++at) {
+    if (segment >= m_top.segment) {
+        for (int at = m_top.segment; at < segment; ++at) {
             if (y > reach)
-                return y + (line - at) * spacing;
-            y += layoutOf(at).height;
+                return y + (segment - at) * spacing;
+            y += pieceOf(at).height;
         }
         return y;
     }
-    for (int at = m_topLine - 1; at >= line; --at) {
+    for (int at = m_top.segment - 1; at >= segment; --at) {
         if (y < -reach)
-            return y - (at - line + 1) * spacing;
-        y -= layoutOf(at).height;
+            return y - (at - segment + 1) * spacing;
+        y -= pieceOf(at).height;
     }
     return y;
 }
 
-int ResultsBox::lastVisibleLine() const
+int ResultsBox::lastVisibleSegment() const
 {
     const int height = viewport()->height();
     qreal y = topOrigin();
-    int line = m_topLine;
-    for (; line + 1 < lineCount(); ++line) {
-        y += layoutOf(line).height;
+    int segment = m_top.segment;
+    for (; segment + 1 < m_layouts.segmentCount(); ++segment) {
+        y += pieceOf(segment).height;
         if (y >= height)
             break;
     }
-    return line;
+    return segment;
 }
 
 int ResultsBox::visibleRows() const
@@ -192,14 +225,14 @@ int ResultsBox::visibleRows() const
     const int height = viewport()->height();
     int rows = 0;
     qreal y = topOrigin();
-    for (int line = m_topLine; line < lineCount(); ++line) {
-        const ResultsLayout::Line& layout = layoutOf(line);
-        for (int row = line == m_topLine ? m_topRow : 0; row < layout.text.lineCount(); ++row) {
-            if (y + ResultsLayout::rowTop(layout, row) + ResultsLayout::rowHeight(layout, row) > height)
+    for (int segment = m_top.segment; segment < m_layouts.segmentCount(); ++segment) {
+        const ResultsLayout::Piece& piece = pieceOf(segment);
+        for (int row = segment == m_top.segment ? m_top.row : 0; row < piece.text.lineCount(); ++row) {
+            if (y + ResultsLayout::rowTop(piece, row) + ResultsLayout::rowHeight(piece, row) > height)
                 return qMax(1, rows);
             ++rows;
         }
-        y += layout.height;
+        y += piece.height;
     }
     return qMax(1, rows);
 }
@@ -210,14 +243,14 @@ ResultsBox::Row ResultsBox::topShowingAtBottom(Row target, bool withBottomMargin
     qreal y = withBottomMargin ? margin : 0;
     Row top = target;
     bool first = true;
-    for (int line = target.line; line >= 0; --line) {
-        const ResultsLayout::Line& layout = layoutOf(line);
-        for (int row = line == target.line ? target.row : layout.text.lineCount() - 1; row >= 0; --row) {
-            const qreal rowSize = ResultsLayout::rowHeight(layout, row);
+    for (int segment = target.segment; segment >= 0; --segment) {
+        const ResultsLayout::Piece& piece = pieceOf(segment);
+        for (int row = segment == target.segment ? target.row : piece.text.lineCount() - 1; row >= 0; --row) {
+            const qreal rowSize = ResultsLayout::rowHeight(piece, row);
             if (!first && y + rowSize > height)
                 return top;
             y += rowSize;
-            top = {line, row};
+            top = {segment, row};
             first = false;
         }
     }
@@ -227,8 +260,8 @@ ResultsBox::Row ResultsBox::topShowingAtBottom(Row target, bool withBottomMargin
 ResultsBox::Row ResultsBox::bottomRow() const
 {
     if (!m_bottom || availableWidth() != m_layouts.width()) {
-        const int last = lineCount() - 1;
-        const Row bottom = topShowingAtBottom({last, rowCount(last) - 1}, true);
+        const int last = m_layouts.segmentCount() - 1;
+        const Row bottom = topShowingAtBottom({last, rowsOf(last) - 1}, true);
         m_bottom = bottom;
     }
     return *m_bottom;
@@ -237,16 +270,14 @@ ResultsBox::Row ResultsBox::bottomRow() const
 void ResultsBox::updateScrollBar()
 {
     const Row bottom = bottomRow();
-    if (before(bottom, {m_topLine, m_topRow})) {
-        m_topLine = bottom.line;
-        m_topRow = bottom.row;
-    }
-    m_topRow = qMin(m_topRow, rowCount(m_topLine) - 1);
+    if (before(bottom, m_top))
+        m_top = bottom;
+    m_top.row = qMin(m_top.row, rowsOf(m_top.segment) - 1);
     m_settingScrollBar = true;
     QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, bottom.line);
-    bar->setPageStep(qMax(1, lineCount() - bottom.line));
-    bar->setValue(m_topLine);
+    bar->setRange(0, rowIndex(bottom));
+    bar->setPageStep(visibleRows());
+    bar->setValue(rowIndex(m_top));
     m_settingScrollBar = false;
 }
 
@@ -255,16 +286,13 @@ void ResultsBox::scrollTo(Row top)
     const Row bottom = bottomRow();
     if (before(bottom, top))
         top = bottom;
-    top.line = qBound(0, top.line, lineCount() - 1);
-    top.row = qBound(0, top.row, rowCount(top.line) - 1);
-    if (top.line == m_topLine && top.row == m_topRow)
-        return;
-    m_topLine = top.line;
-    m_topRow = top.row;
-    m_settingScrollBar = true;
-    verticalScrollBar()->setValue(m_topLine);
-    m_settingScrollBar = false;
-    viewport()->update();
+    top.segment = qBound(0, top.segment, m_layouts.segmentCount() - 1);
+    top.row = qBound(0, top.row, rowsOf(top.segment) - 1);
+    const bool moved = top.segment != m_top.segment || top.row != m_top.row;
+    m_top = top;
+    updateScrollBar();
+    if (moved)
+        viewport()->update();
 }
 
 void ResultsBox::scrollContentsBy(int /*dx*/, int /*dy*/)
@@ -273,25 +301,36 @@ void ResultsBox::scrollContentsBy(int /*dx*/, int /*dy*/)
         return;
     const int value = verticalScrollBar()->value();
     const Row bottom = bottomRow();
-    scrollTo(value >= bottom.line ? bottom : Row{value, 0});
-    viewport()->update();
+    if (value >= rowIndex(bottom)) {
+        scrollTo(bottom);
+        return;
+    }
+    const int change = value - rowIndex(m_top);
+    if (std::abs(change) <= steppedPages * visibleRows()) {
+        scrollByRows(change);
+        return;
+    }
+    int row = 0;
+    const int segment = m_layouts.segmentAtRow(value, &row);
+    scrollTo({segment, row});
 }
 
 ResultsBox::Row ResultsBox::stepRows(Row from, int rows) const
 {
+    const int last = m_layouts.segmentCount() - 1;
     for (; rows > 0; --rows) {
-        if (from.row + 1 < rowCount(from.line))
+        if (from.row + 1 < rowsOf(from.segment))
             ++from.row;
-        else if (from.line + 1 < lineCount())
-            from = {from.line + 1, 0};
+        else if (from.segment < last)
+            from = {from.segment + 1, 0};
         else
             break;
     }
     for (; rows < 0; ++rows) {
         if (from.row > 0)
             --from.row;
-        else if (from.line > 0)
-            from = {from.line - 1, rowCount(from.line - 1) - 1};
+        else if (from.segment > 0)
+            from = {from.segment - 1, rowsOf(from.segment - 1) - 1};
         else
             break;
     }
@@ -300,273 +339,69 @@ ResultsBox::Row ResultsBox::stepRows(Row from, int rows) const
 
 void ResultsBox::scrollByRows(int rows)
 {
-    scrollTo(stepRows({m_topLine, m_topRow}, rows));
+    scrollTo(stepRows(m_top, rows));
 }
 
 ResultsBox::Row ResultsBox::rowOf(int offset) const
 {
-    const int line = lineAt(offset);
-    const QTextLine row = layoutOf(line).text.lineForTextPosition(offset - lineStart(line));
-    return {line, row.isValid() ? row.lineNumber() : 0};
+    const int segment = m_layouts.segmentAt(offset);
+    const QTextLine row = pieceOf(segment).text.lineForTextPosition(offset - m_layouts.segmentStart(segment));
+    return {segment, row.isValid() ? row.lineNumber() : 0};
 }
 
 void ResultsBox::ensureVisible(int offset)
 {
     const Row target = rowOf(offset);
-    if (before(target, {m_topLine, m_topRow})) {
+    if (before(target, m_top)) {
         scrollTo(target);
         return;
     }
-    if (target.line <= lastVisibleLine()) {
-        const ResultsLayout::Line& layout = layoutOf(target.line);
-        const qreal bottom = lineTop(target.line) + ResultsLayout::rowTop(layout, target.row) +
-                             ResultsLayout::rowHeight(layout, target.row);
+    if (target.segment <= lastVisibleSegment()) {
+        const ResultsLayout::Piece& piece = pieceOf(target.segment);
+        const qreal bottom = segmentTop(target.segment) + ResultsLayout::rowTop(piece, target.row) +
+                             ResultsLayout::rowHeight(piece, target.row);
         if (bottom <= viewport()->height())
             return;
     }
-    const bool lastRow = isLastLine(target.line) && target.row + 1 >= rowCount(target.line);
+    const bool lastRow =
+        target.segment + 1 >= m_layouts.segmentCount() && target.row + 1 >= rowsOf(target.segment);
     scrollTo(topShowingAtBottom(target, lastRow));
 }
 
 QRect ResultsBox::caretRect(int offset) const
 {
     offset = qBound(0, offset, m_text.length());
-    const int line = lineAt(offset);
-    const ResultsLayout::Line& layout = layoutOf(line);
-    const int inLine = offset - lineStart(line);
-    const QTextLine row = layout.text.lineForTextPosition(inLine);
+    const int segment = m_layouts.segmentAt(offset);
+    const ResultsLayout::Piece& piece = pieceOf(segment);
+    const int inPiece = offset - m_layouts.segmentStart(segment);
+    const QTextLine row = piece.text.lineForTextPosition(inPiece);
     if (!row.isValid())
-        return QRect(QPoint(int(margin), int(lineTop(line))), QSize(1, fontMetrics().height()));
-    const qreal x = row.cursorToX(inLine);
-    return QRectF(x, lineTop(line) + row.y(), 1, row.height()).toAlignedRect();
+        return QRect(QPoint(int(margin), int(segmentTop(segment))), QSize(1, fontMetrics().height()));
+    const qreal x = row.cursorToX(inPiece);
+    return QRectF(x, segmentTop(segment) + row.y(), 1, row.height()).toAlignedRect();
 }
 
 int ResultsBox::offsetAt(const QPoint& point) const
 {
     qreal y = topOrigin();
-    int line = m_topLine;
-    for (; line + 1 < lineCount(); ++line) {
-        const qreal height = layoutOf(line).height;
+    int segment = m_top.segment;
+    for (; segment + 1 < m_layouts.segmentCount(); ++segment) {
+        const qreal height = pieceOf(segment).height;
         if (point.y() < y + height)
             break;
         y += height;
     }
-    const ResultsLayout::Line& layout = layoutOf(line);
-    const int rows = layout.text.lineCount();
+    const ResultsLayout::Piece& piece = pieceOf(segment);
+    const int start = m_layouts.segmentStart(segment);
+    const int rows = piece.text.lineCount();
     if (rows == 0)
-        return lineStart(line);
-    int row = line == m_topLine ? m_topRow : 0;
+        return start;
+    int row = segment == m_top.segment ? m_top.row : 0;
     while (row + 1 < rows &&
-           point.y() >= y + ResultsLayout::rowTop(layout, row) + ResultsLayout::rowHeight(layout, row))
+           point.y() >= y + ResultsLayout::rowTop(piece, row) + ResultsLayout::rowHeight(piece, row))
         ++row;
-    const int inLine = layout.text.lineAt(row).xToCursor(point.x(), QTextLine::CursorBetweenCharacters);
-    return lineStart(line) + qBound(0, inLine, lineEnd(line) - lineStart(line));
-}
-
-void ResultsBox::setSelection(int anchor, int caret)
-{
-    const int oldAnchor = m_anchor;
-    const int oldCaret = m_caret;
-    m_anchor = qBound(0, anchor, m_text.length());
-    m_caret = qBound(0, caret, m_text.length());
-    m_wantedX = -1;
-    selectionChanged(oldAnchor, oldCaret);
-}
-
-void ResultsBox::selectAll()
-{
-    setSelection(0, m_text.length());
-}
-
-void ResultsBox::copy() const
-{
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Clipboard);
-}
-
-void ResultsBox::copyToSelectionClipboard() const
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
-}
-
-void ResultsBox::selectionChanged(int oldAnchor, int oldCaret)
-{
-    if (oldAnchor == m_anchor && oldCaret == m_caret)
-        return;
-    showCaret();
-    viewport()->update();
-    if (!QAccessible::isActive())
-        return;
-    const bool hadSelection = oldAnchor != oldCaret;
-    if (hadSelection || hasSelection()) {
-        QAccessibleTextSelectionEvent selection(this, m_anchor, m_caret);
-        QAccessible::updateAccessibility(&selection);
-    }
-    if (oldCaret != m_caret) {
-        QAccessibleTextCursorEvent caret(this, m_caret);
-        QAccessible::updateAccessibility(&caret);
-    }
-}
-
-void ResultsBox::moveCaret(int offset, bool extend, bool keepX)
-{
-    const qreal wantedX = m_wantedX;
-    setSelection(extend ? m_anchor : offset, offset);
-    if (keepX)
-        m_wantedX = wantedX;
-    ensureVisible(m_caret);
-}
-
-void ResultsBox::showCaret()
-{
-    m_caretOn = hasFocus();
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (m_caretOn && flash >= 2)
-        m_blink.start(flash / 2, this);
-    else
-        m_blink.stop();
-}
-
-int ResultsBox::horizontalStep(int offset, bool right) const
-{
-    const int line = lineAt(offset);
-    const ResultsLayout::Line& layout = layoutOf(line);
-    const int inLine = offset - lineStart(line);
-    const bool rightToLeft = layout.text.textOption().textDirection() == Qt::RightToLeft;
-    const int moved =
-        right ? layout.text.rightCursorPosition(inLine) : layout.text.leftCursorPosition(inLine);
-    if (moved != inLine)
-        return lineStart(line) + moved;
-    // Past the line's edge: on to the line after or the one before, in reading order.
-    const bool forward = right != rightToLeft;
-    if (forward)
-        return isLastLine(line) ? offset : lineStart(line + 1);
-    return line == 0 ? offset : lineEnd(line - 1);
-}
-
-int ResultsBox::wordStep(int offset, bool next) const
-{
-    const int line = lineAt(offset);
-    const int inLine = offset - lineStart(line);
-    const int length = lineEnd(line) - lineStart(line);
-    if (next && inLine >= length)
-        return isLastLine(line) ? offset : lineStart(line + 1);
-    if (!next && inLine == 0)
-        return line == 0 ? offset : lineEnd(line - 1);
-    const QTextLayout& layout = layoutOf(line).text;
-    const int moved = next ? layout.nextCursorPosition(inLine, QTextLayout::SkipWords)
-                           : layout.previousCursorPosition(inLine, QTextLayout::SkipWords);
-    return lineStart(line) + moved;
-}
-
-int ResultsBox::rowEdge(int offset, bool end) const
-{
-    const int line = lineAt(offset);
-    const ResultsLayout::Line& layout = layoutOf(line);
-    const QTextLine row = layout.text.lineForTextPosition(offset - lineStart(line));
-    if (!row.isValid())
-        return offset;
-    if (!end)
-        return lineStart(line) + row.textStart();
-    int at = row.textStart() + row.textLength();
-    // A wrapped row ends before the space it was broken at.
-    if (row.lineNumber() + 1 < layout.text.lineCount() && at > row.textStart() &&
-        layout.text.text().at(at - 1).isSpace())
-        --at;
-    return lineStart(line) + at;
-}
-
-int ResultsBox::moveVertically(int offset, int rows)
-{
-    const Row from = rowOf(offset);
-    const int line = from.line;
-    if (m_wantedX < 0) {
-        const QTextLine row = layoutOf(line).text.lineAt(from.row);
-        m_wantedX = row.cursorToX(offset - lineStart(line));
-    }
-    const Row to = stepRows(from, rows);
-    if (to.line == from.line && to.row == from.row)
-        return offset;
-    const QTextLine row = layoutOf(to.line).text.lineAt(to.row);
-    const int inLine = row.xToCursor(m_wantedX, QTextLine::CursorBetweenCharacters);
-    return lineStart(to.line) + qBound(0, inLine, lineEnd(to.line) - lineStart(to.line));
-}
-
-void ResultsBox::wordAround(int offset, int* start, int* end) const
-{
-    const int line = lineAt(offset);
-    const QString text = m_text.lineText(line);
-    const int inLine = offset - lineStart(line);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    auto pieceAt = [&](int at, int* from, int* to) {
-        finder.setPosition(at);
-        *to = int(finder.toNextBoundary());
-        finder.setPosition(at);
-        *from = finder.isAtBoundary() ? at : int(finder.toPreviousBoundary());
-        if (*to < 0)
-            *to = int(text.size());
-        if (*from < 0)
-            *from = 0;
-    };
-    int from = inLine;
-    int to = inLine;
-    if (inLine < text.size())
-        pieceAt(inLine, &from, &to);
-    // Just after a word, or on what follows it but is no word: the word before.
-    if (inLine > 0 && (inLine >= text.size() || !isWordPart(QStringView(text).mid(from, to - from)))) {
-        int beforeFrom = 0;
-        int beforeTo = 0;
-        pieceAt(inLine - 1, &beforeFrom, &beforeTo);
-        if (beforeTo == inLine && isWordPart(QStringView(text).mid(beforeFrom, beforeTo - beforeFrom))) {
-            from = beforeFrom;
-            to = beforeTo;
-        }
-    }
-    *start = lineStart(line) + from;
-    *end = lineStart(line) + to;
-}
-
-bool ResultsBox::event(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        // The box's own keys win over the window's shortcuts while it has the focus.
-        auto* key = static_cast<QKeyEvent*>(event);
-        static const QKeySequence::StandardKey own[] = {
-            QKeySequence::Copy,
-            QKeySequence::SelectAll,
-            QKeySequence::MoveToNextChar,
-            QKeySequence::MoveToPreviousChar,
-            QKeySequence::MoveToNextWord,
-            QKeySequence::MoveToPreviousWord,
-            QKeySequence::MoveToNextLine,
-            QKeySequence::MoveToPreviousLine,
-            QKeySequence::MoveToStartOfLine,
-            QKeySequence::MoveToEndOfLine,
-            QKeySequence::MoveToStartOfDocument,
-            QKeySequence::MoveToEndOfDocument,
-            QKeySequence::MoveToNextPage,
-            QKeySequence::MoveToPreviousPage,
-            QKeySequence::SelectNextChar,
-            QKeySequence::SelectPreviousChar,
-            QKeySequence::SelectNextWord,
-            QKeySequence::SelectPreviousWord,
-            QKeySequence::SelectNextLine,
-            QKeySequence::SelectPreviousLine,
-            QKeySequence::SelectStartOfLine,
-            QKeySequence::SelectEndOfLine,
-            QKeySequence::SelectStartOfDocument,
-            QKeySequence::SelectEndOfDocument,
-            QKeySequence::SelectNextPage,
-            QKeySequence::SelectPreviousPage,
-        };
-        if (std::any_of(std::begin(own), std::end(own), [key](auto k) { return key->matches(k); })) {
-            event->accept();
-            return true;
-        }
-    }
-    return QAbstractScrollArea::event(event);
+    const int inPiece = piece.text.lineAt(row).xToCursor(point.x(), QTextLine::CursorBetweenCharacters);
+    return start + qBound(0, inPiece, m_layouts.segmentEnd(segment) - start);
 }
 
 void ResultsBox::changeEvent(QEvent* event)
@@ -575,7 +410,7 @@ void ResultsBox::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::LayoutDirectionChange) {
         m_layouts.setFont(font());
-        m_layouts.clear();
+        m_layouts.setWidth(-1);
         m_bottom.reset();
         updateScrollBar();
     }
@@ -587,283 +422,6 @@ void ResultsBox::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     m_bottom.reset();
     updateScrollBar();
-}
-
-void ResultsBox::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    showCaret();
-    viewport()->update();
-}
-
-void ResultsBox::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blink.stop();
-    m_caretOn = false;
-    viewport()->update();
-}
-
-void ResultsBox::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_blink.timerId()) {
-        m_caretOn = !m_caretOn;
-        viewport()->update(caretRect(m_caret).adjusted(-2, 0, 2, 0));
-        return;
-    }
-    if (event->timerId() == m_autoScroll.timerId()) {
-        autoScroll();
-        return;
-    }
-    QAbstractScrollArea::timerEvent(event);
-}
-
-void ResultsBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
-    if (event->matches(QKeySequence::Copy)) {
-        copy();
-        return;
-    }
-    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::ShiftModifier)) {
-        // As a read-only text box does, the space bar turns a page.
-        const int rows = visibleRows();
-        scrollByRows(event->modifiers() & Qt::ShiftModifier ? -rows : rows);
-        return;
-    }
-    enum Move { Left, Right, WordBack, WordOn, Up, Down, RowStart, RowEnd, Start, End, PageUp, PageDown };
-    struct Key {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-        Move what;
-    };
-    static const Key keys[] = {
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Left},
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Right},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, WordBack},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, WordOn},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Up},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Down},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, RowStart},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, RowEnd},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Start},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, End},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PageUp},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, PageDown},
-    };
-    for (const Key& key : keys) {
-        const bool extend = event->matches(key.select);
-        if (!extend && !event->matches(key.move))
-            continue;
-        switch (key.what) {
-        case Left:
-        case Right:
-            moveCaret(horizontalStep(m_caret, key.what == Right), extend);
-            break;
-        case WordBack:
-        case WordOn:
-            moveCaret(wordStep(m_caret, key.what == WordOn), extend);
-            break;
-        case Up:
-        case Down:
-            moveCaret(moveVertically(m_caret, key.what == Down ? 1 : -1), extend, true);
-            break;
-        case RowStart:
-        case RowEnd:
-            moveCaret(rowEdge(m_caret, key.what == RowEnd), extend);
-            break;
-        case Start:
-            moveCaret(0, extend);
-            break;
-        case End:
-            moveCaret(m_text.length(), extend);
-            break;
-        case PageUp:
-        case PageDown: {
-            // The view turns a page and the caret keeps its place on the screen.
-            const int rows = key.what == PageDown ? visibleRows() : -visibleRows();
-            ensureVisible(m_caret);
-            const int moved = moveVertically(m_caret, rows);
-            scrollByRows(rows);
-            moveCaret(moved == m_caret ? (rows > 0 ? m_text.length() : 0) : moved, extend, true);
-            break;
-        }
-        }
-        return;
-    }
-    // Up and Down with other modifiers turn the view a row, as a scroll area's keys do.
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-        scrollByRows(event->key() == Qt::Key_Up ? -1 : 1);
-        return;
-    }
-    // It is read only: everything else is the window's.
-    event->ignore();
-}
-
-void ResultsBox::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    const bool tripleClick =
-        m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
-        (at - m_doubleClickPosition).manhattanLength() < QApplication::startDragDistance();
-    m_sinceDoubleClick.invalidate();
-    if (tripleClick) {
-        // One result line, its line end included.
-        const int line = lineAt(offsetAt(at));
-        const int end = isLastLine(line) ? lineEnd(line) : lineEnd(line) + 1;
-        setSelection(lineStart(line), end);
-        m_selecting = false;
-        return;
-    }
-    const int offset = offsetAt(at);
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    if (!extend && hasSelection() && offset >= selectionStart() && offset < selectionEnd()) {
-        m_mightDrag = true;
-        m_pressAt = at;
-        return;
-    }
-    moveCaret(offset, extend);
-    m_selecting = true;
-    m_selectingWords = false;
-    m_dragAt = at;
-}
-
-void ResultsBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    int start = 0;
-    int end = 0;
-    wordAround(offsetAt(at), &start, &end);
-    setSelection(start, end);
-    m_wordAnchorStart = start;
-    m_wordAnchorEnd = end;
-    m_selecting = true;
-    m_selectingWords = true;
-    m_sinceDoubleClick.start();
-    m_doubleClickPosition = at;
-}
-
-void ResultsBox::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_mightDrag && (event->buttons() & Qt::LeftButton) &&
-        (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-        m_mightDrag = false;
-        auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setText(selectedText());
-        drag->setMimeData(data);
-        drag->exec(Qt::CopyAction);
-        return;
-    }
-    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
-        return;
-    m_dragAt = event->position().toPoint();
-    const int offset = offsetAt(m_dragAt);
-    if (m_selectingWords) {
-        int start = 0;
-        int end = 0;
-        wordAround(offset, &start, &end);
-        if (offset >= m_wordAnchorStart)
-            setSelection(m_wordAnchorStart, qMax(end, m_wordAnchorEnd));
-        else
-            setSelection(m_wordAnchorEnd, start);
-    } else {
-        setSelection(m_anchor, offset);
-    }
-    const bool outside = m_dragAt.y() < 0 || m_dragAt.y() >= viewport()->height();
-    if (outside && !m_autoScroll.isActive())
-        m_autoScroll.start(autoScrollInterval, this);
-    else if (!outside)
-        m_autoScroll.stop();
-}
-
-void ResultsBox::autoScroll()
-{
-    const int height = viewport()->height();
-    if (!m_selecting || (m_dragAt.y() >= 0 && m_dragAt.y() < height)) {
-        m_autoScroll.stop();
-        return;
-    }
-    // Faster the further the pointer is from the box.
-    const int distance = m_dragAt.y() < 0 ? -m_dragAt.y() : m_dragAt.y() - height + 1;
-    const int rows = 1 + distance / qMax(1, fontMetrics().lineSpacing());
-    scrollByRows(m_dragAt.y() < 0 ? -rows : rows);
-    setSelection(m_anchor, offsetAt(m_dragAt));
-}
-
-void ResultsBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_autoScroll.stop();
-    m_selecting = false;
-    if (m_mightDrag) {
-        m_mightDrag = false;
-        moveCaret(offsetAt(event->position().toPoint()), false);
-        return;
-    }
-    copyToSelectionClipboard();
-}
-
-void ResultsBox::wheelEvent(QWheelEvent* event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        // As a read-only text box does, the control key and the wheel zoom.
-        const qreal points = font().pointSizeF() + event->angleDelta().y() / 120.0;
-        if (points > 0) {
-            QFont zoomed = font();
-            zoomed.setPointSizeF(points);
-            setFont(zoomed);
-        }
-        event->accept();
-        return;
-    }
-    m_wheelRemainder += event->angleDelta().y() * QApplication::wheelScrollLines();
-    const int rows = m_wheelRemainder / 120;
-    m_wheelRemainder -= rows * 120;
-    if (rows != 0)
-        scrollByRows(-rows);
-    event->accept();
-}
-
-QMenu* ResultsBox::createStandardContextMenu()
-{
-    auto* menu = new QMenu(this);
-    QAction* copyAction = menu->addAction(
-        withAccelerator(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QKeySequence::Copy), this,
-        &ResultsBox::copy);
-    copyAction->setObjectName(QStringLiteral("edit-copy"));
-    copyAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    copyAction->setEnabled(hasSelection());
-    menu->addSeparator();
-    QAction* all =
-        menu->addAction(withAccelerator(QCoreApplication::translate("QWidgetTextControl", "Select All"),
-                                        QKeySequence::SelectAll),
-                        this, &ResultsBox::selectAll);
-    all->setObjectName(QStringLiteral("select-all"));
-    all->setIcon(QIcon::fromTheme(QStringLiteral("edit-select-all")));
-    all->setEnabled(m_text.length() > 0);
-    return menu;
-}
-
-void ResultsBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 void ResultsBox::paintEvent(QPaintEvent* event)
@@ -882,14 +440,17 @@ void ResultsBox::paintEvent(QPaintEvent* event)
     const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
     const bool drawCaret = m_caretOn && hasFocus();
     const int height = viewport()->height();
+    const int rowsBefore = verticalScrollBar()->maximum();
 
     qreal y = topOrigin();
-    for (int line = m_topLine; line < lineCount() && y < height; ++line) {
-        const ResultsLayout::Line& layout = layoutOf(line);
-        const int start = lineStart(line);
+    for (int segment = m_top.segment; segment < m_layouts.segmentCount() && y < height; ++segment) {
+        const ResultsLayout::Piece& piece = pieceOf(segment);
+        const int start = m_layouts.segmentStart(segment);
+        const int end = m_layouts.segmentEnd(segment);
+        const bool endsLine = m_layouts.endsLine(segment);
         // The line end is part of the line's selection, drawn past its text.
-        const int span = lineEnd(line) - start + (isLastLine(line) ? 0 : 1);
-        if (y + layout.height >= clip.top() && y <= clip.bottom()) {
+        const int span = end - start + (endsLine && !isLastLine(m_layouts.lineOf(segment)) ? 1 : 0);
+        if (y + piece.height >= clip.top() && y <= clip.bottom()) {
             QList<QTextLayout::FormatRange> selections;
             if (selectionStart() < start + span && selectionEnd() > start) {
                 QTextLayout::FormatRange range;
@@ -899,13 +460,17 @@ void ResultsBox::paintEvent(QPaintEvent* event)
                 selections.append(range);
             }
             painter.setPen(colours.text().color());
-            layout.text.draw(&painter, QPointF(0, y), selections, clip);
-            if (drawCaret && m_caret >= start && m_caret <= lineEnd(line)) {
+            piece.text.draw(&painter, QPointF(0, y), selections, clip);
+            // At a cut between two pieces the caret is drawn in the later one.
+            if (drawCaret && m_caret >= start && (m_caret < end || (m_caret == end && endsLine))) {
                 painter.setPen(colours.text().color());
-                layout.text.drawCursor(&painter, QPointF(0, y), m_caret - start, caretWidth);
+                piece.text.drawCursor(&painter, QPointF(0, y), m_caret - start, caretWidth);
             }
         }
-        y += layout.height;
+        y += piece.height;
     }
-    m_layouts.keepOnly(m_topLine, lastVisibleLine());
+    m_layouts.keepOnly(m_top.segment, lastVisibleSegment());
+    // What was laid out may have counted rows that were estimated.
+    if (rowIndex(bottomRow()) != rowsBefore)
+        updateScrollBar();
 }
