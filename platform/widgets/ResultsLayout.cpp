@@ -9,8 +9,6 @@
 
 namespace {
 
-// How far before a cut a blank is looked for.
-constexpr int cutSlack = 256;
 // How much of a line's start tells its direction.
 constexpr int directionReach = 4096;
 

@@ -12,8 +12,9 @@ class ResultsText;
 // The layouts of the results box's text, made when asked for and kept until dropped.
 //
 // The text is laid out in segments: a line of up to pieceLength units is one segment, a longer one is
-// cut into pieces of about pieceLength units (after a blank near the cut where there is one, never inside
-// a character), so that laying out any part of any line costs no more than a piece. Segments are
+// cut into pieces near every pieceLength units (after the last blank of the cutSlack units before the
+// place where there is one, never inside a character), so that no piece is longer than pieceLength +
+// cutSlack and laying out any part of any line costs no more than a piece. Segments are
 // numbered through the whole text in reading order. Each is wrapped at the width, at word boundaries
 // where it can be and anywhere where it cannot, in the direction of its line and aligned to that
 // direction's side, with the margin on the left.
@@ -27,6 +28,7 @@ class ResultsText;
 class ResultsLayout {
 public:
     static constexpr int pieceLength = 2048;
+    static constexpr int cutSlack = 256;
 
     struct Piece {
         QTextLayout text;

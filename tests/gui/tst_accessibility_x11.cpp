@@ -1,6 +1,7 @@
 // The window as a screen reader reads it: through AT-SPI, from another process (pyatspi), with the
 // accessibility bridge on, under an X server and a D-Bus session bus of the test's own. Skips when
-// Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing.
+// Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing. Also what a keyboard user gets from the X server
+// there: the primary selection.
 
 #include "support/OwnServers.h"
 #include "support/OwnXServer.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -145,6 +147,7 @@ private slots:
     void newResultsAreHeard();
     void aLineIsARowOnScreen();
     void caretSetByAReaderIsScrolledIntoView();
+    void keyboardSelectionIsThePrimarySelection();
 
 private:
     QJsonObject searchAndRead(const QList<int>& offsets);
@@ -339,6 +342,25 @@ void TestAccessibilityX11::caretSetByAReaderIsScrolledIntoView()
     QCOMPARE(box->selectionStart(), near);
     QVERIFY(box->viewport()->rect().contains(box->caretRect(box->caretPosition())));
     m_window->form.setResultsText(lines(12));
+}
+
+// Text selected with the keys can be pasted with the middle button, as text selected with the mouse can.
+void TestAccessibilityX11::keyboardSelectionIsThePrimarySelection()
+{
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->supportsSelection());
+    m_window->form.activateWindow();
+    box->setFocus();
+    box->setCaretPosition(0);
+    clipboard->setText(QStringLiteral("before"), QClipboard::Selection);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("Ruth"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), box->displayedText());
+    box->setCaretPosition(0);
 }
 
 int main(int argc, char* argv[])
