@@ -11,20 +11,23 @@ constexpr int longLine = 4096;
 
 int ResultsText::lineAt(int offset) const
 {
-    const auto after = std::upper_bound(m_lineStart.cbegin(), m_lineStart.cend(), offset);
-    return std::max(0, int(after - m_lineStart.cbegin()) - 1);
+    if (!m_index)
+        return 0;
+    const std::vector<int>& starts = m_index->lineStart;
+    const auto after = std::upper_bound(starts.cbegin(), starts.cend(), offset);
+    return std::max(0, int(after - starts.cbegin()) - 1);
 }
 
 void ResultsText::lineBytes(int line, qsizetype* from, qsizetype* to) const
 {
-    if (m_lineByte.empty()) {
+    if (!m_index) {
         *from = *to = 0;
         return;
     }
-    *from = m_lineByte[std::size_t(line)];
+    *from = m_index->lineByte[std::size_t(line)];
     *to = m_utf8.size();
     if (!isLastLine(line)) {
-        *to = m_lineByte[std::size_t(line) + 1] - 1;
+        *to = m_index->lineByte[std::size_t(line) + 1] - 1;
         // A line holds no CR, so a CR before the closing LF is the line end's own.
         if (*to > *from && m_utf8.at(*to) == '\n' && m_utf8.at(*to - 1) == '\r')
             --*to;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <memory>
 #include <vector>
 
 class ResultsTextBuilder;
@@ -18,7 +19,7 @@ class ResultsTextBuilder;
 // long line piece by piece decodes it once.
 //
 // Made by ResultsTextBuilder (which indexes the bytes as they are appended) or from whole bytes by
-// ResultsTextBuilder::index(). Copies share the bytes.
+// ResultsTextBuilder::index(). Copies share the bytes and the index: a copy costs no more than a pointer.
 class ResultsText {
 public:
     // The empty text: one empty line. Allocates nothing.
@@ -31,16 +32,16 @@ public:
 
     // The displayed length: every line's units and one for each line end.
     int length() const { return m_length; }
-    int lineCount() const { return m_lineStart.empty() ? 1 : int(m_lineStart.size()); }
+    int lineCount() const { return m_index ? int(m_index->lineStart.size()) : 1; }
     bool isLastLine(int line) const { return line + 1 >= lineCount(); }
     // The line holding `offset` (0 before the start, the last line past the end).
     int lineAt(int offset) const;
     // Where `line` starts and ends (before its line end) in the displayed text.
-    int lineStart(int line) const { return m_lineStart.empty() ? 0 : m_lineStart[std::size_t(line)]; }
+    int lineStart(int line) const { return m_index ? m_index->lineStart[std::size_t(line)] : 0; }
     int lineEnd(int line) const { return isLastLine(line) ? m_length : lineStart(line + 1) - 1; }
     int lineLength(int line) const { return lineEnd(line) - lineStart(line); }
     // True when the line's bytes are all ASCII, so that its offsets are its bytes.
-    bool isAsciiLine(int line) const { return m_lineAscii.empty() || m_lineAscii[std::size_t(line)]; }
+    bool isAsciiLine(int line) const { return !m_index || m_index->lineAscii[std::size_t(line)]; }
 
     // The line's text without its line end.
     QString lineText(int line) const;
@@ -55,11 +56,17 @@ private:
     // The bytes of the line, without its line end.
     void lineBytes(int line, qsizetype* from, qsizetype* to) const;
 
+    // One entry per line: where it starts in the bytes and in the displayed text, and whether its bytes
+    // are all ASCII.
+    struct Index {
+        std::vector<qsizetype> lineByte;
+        std::vector<int> lineStart;
+        std::vector<bool> lineAscii;
+    };
+
     QByteArray m_utf8;
-    // Empty for the empty text; else one entry per line.
-    std::vector<qsizetype> m_lineByte;
-    std::vector<int> m_lineStart;
-    std::vector<bool> m_lineAscii;
+    // None for the empty text.
+    std::shared_ptr<const Index> m_index;
     int m_length = 0;
     // The last long line decoded.
     mutable int m_decodedLine = -1;

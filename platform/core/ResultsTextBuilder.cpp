@@ -164,21 +164,29 @@ ResultsText ResultsTextBuilder::take()
         clear();
         throw;
     }
+    std::shared_ptr<ResultsText::Index> index;
+    try {
+        index = std::make_shared<ResultsText::Index>();
+    } catch (...) {
+        clear();
+        throw;
+    }
+    index->lineByte = std::move(m_lineByte);
+    index->lineStart = std::move(m_lineStart);
+    index->lineAscii = std::move(m_lineAscii);
     text.m_utf8 = std::move(m_utf8);
     text.m_length = int(m_display);
-    text.m_lineByte = std::move(m_lineByte);
-    text.m_lineStart = std::move(m_lineStart);
-    text.m_lineAscii = std::move(m_lineAscii);
     clear();
-    if (text.m_lineByte.capacity() > 2 * text.m_lineByte.size() + 64) {
+    if (index->lineByte.capacity() > 2 * index->lineByte.size() + 64) {
         try {
-            text.m_lineByte.shrink_to_fit();
-            text.m_lineStart.shrink_to_fit();
-            text.m_lineAscii.shrink_to_fit();
+            index->lineByte.shrink_to_fit();
+            index->lineStart.shrink_to_fit();
+            index->lineAscii.shrink_to_fit();
         } catch (...) {
             // Out of memory for the smaller copy: the room stays.
         }
     }
+    text.m_index = std::move(index);
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/widgets/ResultsBox.h"
 
+#include "platform/widgets/ResultsSelectionData.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -63,7 +65,8 @@ void ResultsBox::copyToSelectionClipboard() const
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
+        clipboard->setMimeData(new ResultsSelectionData(m_text, selectionStart(), selectionEnd()),
+                               QClipboard::Selection);
 }
 
 void ResultsBox::selectionChanged(int oldAnchor, int oldCaret)

@@ -360,6 +360,14 @@ void TestAccessibilityX11::keyboardSelectionIsThePrimarySelection()
     QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("Ruth"));
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTRY_COMPARE(clipboard->text(QClipboard::Selection), box->displayedText());
+    // As another program pastes it.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        const ProcessRun run =
+            runWhileAnswering(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                        QStringLiteral("primary")});
+        QVERIFY(run.ended);
+        QCOMPARE(QString::fromUtf8(run.output), box->displayedText());
+    }
     box->setCaretPosition(0);
 }
 
