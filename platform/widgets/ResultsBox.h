@@ -118,6 +118,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The margin around the text, as a plain text box's document has.
+    static constexpr qreal margin = 4;
+
     // A place in the view: a segment of the layout and one of its rows.
     struct Row {
         int segment = 0;

@@ -166,7 +166,7 @@ QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundary
         lineAround(offset, &start, &end);
     else
         box()->pieceAround(offset, &start, &end);
-    const QString piece = text(start, end);
+    QString piece = text(start, end);
     if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
         *startOffset = start;
         *endOffset = end;

@@ -71,7 +71,7 @@ QJsonArray listenThroughAtSpi(const QStringList& actions)
 QStringList eventsOf(const QJsonValue& action)
 {
     QStringList events;
-    for (const QJsonValue& value : action.toObject().value(QStringLiteral("events")).toArray()) {
+    for (const auto& value : action.toObject().value(QStringLiteral("events")).toArray()) {
         const QJsonObject event = value.toObject();
         QString type = event.value(QStringLiteral("type")).toString().section(QLatin1Char(':'), -1);
         if (type == QLatin1String("text-caret-moved"))
