@@ -2,11 +2,11 @@
 
 #include "BenchClock.h"
 #include "BenchWindow.h"
+#include "ScaledCorpus.h"
 
 #include "platform/widgets/ResultsBox.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -30,14 +30,7 @@ void exec(sqlite3* db, const char* sql)
 
 void buildLongLines(const QString& sourceFolder, const QString& folder, int longVerses)
 {
-    QDir().mkpath(folder);
-    for (const char* name : {"bible.mdb", "HAND-M.CUR"}) {
-        const QString target = folder + QLatin1Char('/') + QLatin1String(name);
-        QFile::remove(target);
-        if (QFile::exists(sourceFolder + QLatin1Char('/') + QLatin1String(name)) &&
-            !QFile::copy(sourceFolder + QLatin1Char('/') + QLatin1String(name), target))
-            qFatal("cannot copy %s", name);
-    }
+    copyProgramFolder(sourceFolder, folder);
     sqlite3* db = nullptr;
     if (sqlite3_open((folder + QStringLiteral("/bible.mdb")).toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot open the long-line corpus");

@@ -58,6 +58,15 @@ void TestResultsText::linesAndOffsets_data()
     QTest::newRow("empty lines") << "\r\n\r\n\r\n"
                                  << "\n\n\n"
                                  << 4;
+    // Line ends in every place of the last sixteen bytes the scan reads at once.
+    QString around;
+    for (int length = 13; length <= 34; ++length)
+        around += QString(length, QLatin1Char('a' + length % 26)) + (length % 3 ? "\r\n" : "\n");
+    QString aroundShown = around;
+    aroundShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTest::newRow("lines of 13 to 34 characters") << around << aroundShown << 23;
+    QTest::newRow("every line its own, however many")
+        << QString("x\r\n").repeated(9) << QString("x\n").repeated(9) << 10;
     QTest::newRow("separators are no line ends") << "a\u2028b\u2029c\r\n"
                                                  << "a\u2028b\u2029c\n"
                                                  << 2;

@@ -53,22 +53,34 @@ bool decodeOne(const char* at, const char* end, int* bytes, int* units)
 }
 
 // How many bytes from `at` are plain ASCII other than CR and LF, up to `end`: sixteen at a time where
-// the processor has the instructions for it.
-qsizetype plainRun(const char* at, const char* const end)
+// the processor has the instructions for it, the last few by a load that ends at `end` (it starts no
+// earlier than `floor`, where the text starts).
+qsizetype plainRun(const char* const floor, const char* at, const char* const end)
 {
     const char* const begin = at;
 #if defined(__SSE2__) || defined(_M_X64)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    auto stopsIn = [&](const char* block) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
         const __m128i stops =
             _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        const int mask = _mm_movemask_epi8(stops);
+        return uint(_mm_movemask_epi8(stops));
+    };
+    while (end - at >= 16) {
+        const uint mask = stopsIn(at);
         if (mask != 0)
-            return (at - begin) + qCountTrailingZeroBits(uint(mask));
+            return (at - begin) + qCountTrailingZeroBits(mask);
         at += 16;
     }
+    if (at < end && end - floor >= 16) {
+        // The last sixteen bytes, of which those before `at` are dropped.
+        const auto before = uint(16 - (end - at));
+        const uint mask = stopsIn(end - 16) >> before;
+        return mask != 0 ? (at - begin) + qCountTrailingZeroBits(mask) : end - begin;
+    }
+#else
+    Q_UNUSED(floor);
 #endif
     while (at < end && uchar(*at) < 0x80 && *at != '\r' && *at != '\n')
         ++at;
@@ -104,45 +116,55 @@ void ResultsTextBuilder::scan(bool toTheEnd)
     const char* const begin = m_utf8.constData();
     const char* const end = begin + m_utf8.size();
     const char* at = begin + m_read;
+    // The line being read, in locals while the index grows.
+    qsizetype lineFrom = m_lineFrom;
+    qint64 display = m_display;
+    qint64 units = m_units;
+    bool unread = m_unread;
+    bool ascii = m_ascii;
     for (;;) {
-        const qsizetype plain = plainRun(at, end);
+        const qsizetype plain = plainRun(begin, at, end);
         at += plain;
-        m_units += plain;
+        units += plain;
         if (at < end && uchar(*at) >= 0x80) {
             int bytes = 1;
             int width = 1;
             if (!decodeOne(at, end, &bytes, &width))
-                m_unread = true;
-            m_ascii = false;
+                unread = true;
+            ascii = false;
             at += bytes;
-            m_units += width;
+            units += width;
             continue;
         }
         // A line end, the end of the text, or the end of what is there so far. A CR at the end may be the
         // first half of a CR LF still to come.
         if (!toTheEnd && (at == end || (*at == '\r' && at + 1 == end)))
             break;
-        const char* const line = begin + m_lineFrom;
-        if (m_unread)
-            m_units = QString::fromUtf8(line, at - line).size();
-        m_lineByte.push_back(m_lineFrom);
-        m_lineStart.push_back(int(m_display));
-        m_lineAscii.push_back(m_ascii);
-        m_display += m_units;
+        if (unread)
+            units = QString::fromUtf8(begin + lineFrom, at - begin - lineFrom).size();
+        m_lineByte.push_back(lineFrom);
+        m_lineStart.push_back(int(display));
+        m_lineAscii.push_back(ascii);
+        display += units;
         // Offsets are ints, as in any text a reader is given.
-        if (m_display >= INT_MAX)
+        if (display >= INT_MAX)
             throw std::bad_alloc();
         if (at == end)
             break;
         const bool crLf = *at == '\r' && at + 1 < end && at[1] == '\n';
         at += crLf ? 2 : 1;
-        m_display += 1;
-        m_lineFrom = at - begin;
-        m_units = 0;
-        m_unread = false;
-        m_ascii = true;
+        display += 1;
+        lineFrom = at - begin;
+        units = 0;
+        unread = false;
+        ascii = true;
     }
     m_read = at - begin;
+    m_lineFrom = lineFrom;
+    m_display = display;
+    m_units = units;
+    m_unread = unread;
+    m_ascii = ascii;
 }
 
 void ResultsTextBuilder::indexAppended()

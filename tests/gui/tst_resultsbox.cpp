@@ -56,8 +56,6 @@ struct ShownBox {
 class TestResultsBox : public QObject {
     Q_OBJECT
 private slots:
-    void display_data();
-    void display();
     void keepsTheExactTextAndShowsItsLines();
     void givesBackTheExactText_data();
     void givesBackTheExactText();
@@ -88,38 +86,6 @@ private slots:
     void keyboardMenuOpensAtTheCaret();
     void copyUsesTheSystemLineEnds();
 };
-
-void TestResultsBox::display_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("empty") << QString() << QString() << 1;
-    QTest::newRow("CR LF") << "a\r\nb\r\n"
-                           << "a\nb\n"
-                           << 3;
-    QTest::newRow("bare CR and LF inside a line") << "a\rb\nc\r\n"
-                                                  << "a\nb\nc\n"
-                                                  << 4;
-    QTest::newRow("CR LF CR") << "a\r\n\rb"
-                              << "a\n\nb" << 3;
-    QTest::newRow("LF CR is two line ends") << "a\n\rb"
-                                            << "a\n\nb" << 3;
-    QTest::newRow("every line its own, however many")
-        << QString("x\r\n").repeated(9) << QString("x\n").repeated(9) << 10;
-}
-
-void TestResultsBox::display()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QFETCH(int, lines);
-    ResultsBox box;
-    box.setResults(text);
-    QCOMPARE(box.displayedText(), shown);
-    QCOMPARE(box.displayedLength(), int(shown.size()));
-    QCOMPARE(box.lineCount(), lines);
-}
 
 void TestResultsBox::keepsTheExactTextAndShowsItsLines()
 {

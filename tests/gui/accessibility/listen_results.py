@@ -10,17 +10,15 @@ import sys
 import pyatspi
 from gi.repository import GLib
 
-from read_results import find
+from read_results import application, find
 
 PAUSE_MS = 700
 
 
 def main():
     pid, name, actions = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-    desktop = pyatspi.Registry.getDesktop(0)
-    app = next((a for a in desktop if a is not None and a.get_process_id() == pid), None)
+    app = application(pid)
     if app is None:
-        print(json.dumps({"error": "no application with pid %d" % pid}))
         return
     window = app.getChildAtIndex(0)
     box = find(window, lambda n: n.name == name)
