@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStyleHints>
@@ -214,8 +215,9 @@ void ResultsBox::keyPressEvent(QKeyEvent* event)
         copy();
         return;
     }
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        // Shift+F10 opens the menu as the Menu key does.
+    if ((event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) ||
+        (event->key() == Qt::Key_Menu && !(event->modifiers() & ~Qt::KeypadModifier))) {
+        // The Menu key and Shift+F10 open the menu at the caret.
         QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(), QPoint(), event->modifiers());
         contextMenuEvent(&menu);
         return;

@@ -798,7 +798,7 @@ void TestResultsBox::linesAlignToTheirDirection()
     }
 }
 
-// The menu key (and Shift+F10) opens the menu at the caret, not in the middle of the box.
+// The Menu key (and Shift+F10) opens the menu at the caret, not in the middle of the box.
 void TestResultsBox::keyboardMenuOpensAtTheCaret()
 {
     ShownBox shown(numberedLines(12), QSize(600, 300));
@@ -807,8 +807,10 @@ void TestResultsBox::keyboardMenuOpensAtTheCaret()
     box.setCaretPosition(box.lineStart(1) + 4);
     const QRect caret = box.caretRect(box.caretPosition());
     const QPoint expected = box.viewport()->mapToGlobal(QPoint(caret.left(), caret.bottom() + 1));
-    for (const QString& how : {QStringLiteral("menu key"), QStringLiteral("Shift+F10")}) {
-        if (how == QLatin1String("menu key")) {
+    // A keyboard menu event (as a platform makes of the Menu key), the Menu key itself, Shift+F10.
+    for (const QString& how :
+         {QStringLiteral("menu event"), QStringLiteral("Menu"), QStringLiteral("Shift+F10")}) {
+        if (how == QLatin1String("menu event")) {
             QContextMenuEvent menu(QContextMenuEvent::Keyboard, box.rect().center(),
                                    box.mapToGlobal(box.rect().center()));
             QApplication::sendEvent(&box, &menu);
