@@ -251,9 +251,9 @@ void Form1::setResultsText(const QString& text)
     m_text1->setResults(text);
 }
 
-void Form1::setResultsUtf8(QByteArray utf8)
+void Form1::setResults(ResultsText text)
 {
-    m_text1->setResultsUtf8(std::move(utf8));
+    m_text1->setResultsText(std::move(text));
 }
 
 QString Form1::resultsText() const

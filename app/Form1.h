@@ -68,7 +68,7 @@ public:
     bool withinBookSelected() const override;
     QString bookSelectorText() const override;
     void setResultsText(const QString& text) override;
-    void setResultsUtf8(QByteArray utf8) override;
+    void setResults(ResultsText text) override;
     QString resultsText() const override;
     void setMousePointer(int value) override { m_pointer.setValue(value); }
     ScriptureStore& store() override;

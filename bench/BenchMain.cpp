@@ -2,13 +2,16 @@
 // on the real window with the real event pass once per row, on Qt's offscreen platform and on a real X
 // server (an Xvfb of its own), there also with the accessibility bridge on (a private D-Bus session);
 // the memory of each run; how the cost grows with a corpus of 1, 3 and 10 times the verses; the
-// start-up of a fresh process; and the peers (diatheke, grep) on the same queries.
+// start-up of a fresh process; the peers (diatheke, grep) on the same queries; and how the window
+// answers while the results box shows a line of a million characters.
 //
 //   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N] [--growth-runs N]
+//                    [--long-line-runs N]
 //
 // DIR holds bible.mdb (default: the build's program folder). Each measuring run is a process of its own.
 
 #include "ChildRun.h"
+#include "LongLineTiming.h"
 #include "OwnDisplay.h"
 #include "PeerTimings.h"
 #include "ScaledCorpus.h"
@@ -31,6 +34,7 @@ struct Options {
     int startupRuns = 11;
     int peerRuns = 3;
     int growthRuns = 5;
+    int longLineRuns = 3;
 };
 
 Options parse(int argc, char** argv)
@@ -49,6 +53,8 @@ Options parse(int argc, char** argv)
             options.peerRuns = value.toInt();
         else if (name == "--growth-runs")
             options.growthRuns = value.toInt();
+        else if (name == "--long-line-runs")
+            options.longLineRuns = value.toInt();
         else
             qFatal("unknown option %s", name.constData());
     }
@@ -132,6 +138,8 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                         QString::fromUtf8(argv[4]).split(QLatin1Char(',')));
+    if (argc == 4 && std::strcmp(argv[1], "--long-line-child") == 0)
+        return runLongLineChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
 
     const Options options = parse(argc, argv);
     if (!QFile::exists(options.folder + QStringLiteral("/bible.mdb")))
@@ -220,6 +228,40 @@ int main(int argc, char** argv)
         }
     }
 
+    // The window while the results box shows a line of a million characters (SQLite corpus only).
+    double longestAnswer = -1;
+    if (options.longLineRuns > 0) {
+        std::printf("\nlong lines (a verse of \"Melchizedek \" and a million x's, no blank; the longest time "
+                    "from the event to the box painted again, of %d runs)\n",
+                    options.longLineRuns);
+        std::vector<std::pair<const char*, QStringList>> platforms{
+            {"offscreen", {QStringLiteral("QT_QPA_PLATFORM=offscreen")}}};
+        OwnDisplay display;
+        if (!display.display().isEmpty())
+            platforms.push_back(
+                {"X server",
+                 {QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=") + display.display(),
+                  QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=")}});
+        for (const auto& [name, environment] : platforms) {
+            for (int verses : {1, 107}) {
+                const LongLineTiming run = timeLongLines(self, environment, options.folder, work.path(),
+                                                         verses, options.longLineRuns);
+                if (!run.problem.isEmpty()) {
+                    std::printf("  %s, %d long verses: not run (%s)\n", name, verses,
+                                qPrintable(run.problem));
+                    continue;
+                }
+                std::printf("  %s, %d long verse%s:", name, verses, verses == 1 ? "" : "s");
+                for (const LongLineFigure& figure : run.figures) {
+                    std::printf(" %s %.1f ms;", qPrintable(figure.what), figure.longestMs);
+                    if (figure.what != QLatin1String("search, click to painted"))
+                        longestAnswer = std::max(longestAnswer, figure.longestMs);
+                }
+                std::printf("\n");
+            }
+        }
+    }
+
     std::printf("\ntargets:\n");
     if (const SearchTiming* the = find(offscreen, "the")) {
         const SearchTiming* a = find(offscreen, "a");
@@ -251,6 +293,11 @@ int main(int argc, char** argv)
     if (longestGap >= 0)
         std::printf("  no walk gap over 50 ms at any corpus size: longest %.1f ms %s\n", longestGap,
                     verdict(longestGap <= 50));
+    if (longestAnswer >= 0)
+        std::printf(
+            "  with a line of a million characters shown, every event answered within 100 ms: longest "
+            "%.1f ms %s\n",
+            longestAnswer, verdict(longestAnswer <= 100));
     std::printf("  start-up within 300 ms: %.1f ms %s\n", startup.medianMs, verdict(startup.medianMs <= 300));
     return 0;
 }

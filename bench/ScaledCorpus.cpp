@@ -16,7 +16,7 @@ void exec(sqlite3* db, const QString& sql)
 
 } // namespace
 
-int buildScaledCorpus(const QString& sourceFolder, const QString& targetFolder, int times)
+void copyProgramFolder(const QString& sourceFolder, const QString& targetFolder)
 {
     QDir().mkpath(targetFolder);
     for (const char* name : {"bible.mdb", "HAND-M.CUR"}) {
@@ -26,6 +26,11 @@ int buildScaledCorpus(const QString& sourceFolder, const QString& targetFolder, 
             !QFile::copy(sourceFolder + QLatin1Char('/') + QLatin1String(name), target))
             qFatal("cannot copy %s", name);
     }
+}
+
+int buildScaledCorpus(const QString& sourceFolder, const QString& targetFolder, int times)
+{
+    copyProgramFolder(sourceFolder, targetFolder);
     sqlite3* db = nullptr;
     if (sqlite3_open((targetFolder + QStringLiteral("/bible.mdb")).toUtf8().constData(), &db) != SQLITE_OK)
         qFatal("cannot open the corpus");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/TrapEnvironment.h"
+#include "platform/core/ResultsText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,8 +22,8 @@ public:
     virtual bool withinBookSelected() const = 0;          // Option2
     virtual QString bookSelectorText() const = 0;         // cboBookTitle
     virtual void setResultsText(const QString& text) = 0; // Text1, replacing everything it held
-    // The same from UTF-8 bytes, which the box may keep as they are.
-    virtual void setResultsUtf8(QByteArray utf8) = 0;
+    // The same from a text collected with its line index, which the box keeps as it is.
+    virtual void setResults(ResultsText text) = 0;
     virtual void setMousePointer(int value) = 0;
     // The window's connection; throws Failure when it has been released.
     virtual ScriptureStore& store() = 0;

@@ -3,6 +3,7 @@
 #include "common/Failure.h"
 #include "common/MousePointer.h"
 #include "common/Procedure.h"
+#include "platform/core/ResultsTextBuilder.h"
 #include "platform/core/Services.h"
 #include "search/ResultLine.h"
 #include "search/SearchForm.h"
@@ -31,9 +32,10 @@ bool blankAfterTrimmingSpaces(const QString& text)
     return true;
 }
 
-// Reserved for the collected text at the first row: more than every verse of a Bible takes, so the
-// text is not copied as it grows. Pages that are never written cost no memory.
+// Reserved for the collected text and its line index at the first row: more than every verse of a
+// Bible takes, so the text is not copied as it grows. Pages that are never written cost no memory.
 constexpr qsizetype reservedBytes = qsizetype(8) << 20;
+constexpr std::size_t reservedLines = std::size_t(1) << 15;
 
 // The four columns of a result line, looked up by name at the first row and read at every row after.
 struct LineColumns {
@@ -67,7 +69,7 @@ void startSearching(SearchForm& form)
 {
     std::unique_ptr<RecordSet> result;
     bool opened = false;
-    QByteArray collected;
+    ResultsTextBuilder collected;
     std::optional<LineColumns> columns;
 
     Listing listing;
@@ -90,7 +92,7 @@ void startSearching(SearchForm& form)
                                     form.store(), RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
                   opened = true;
               })
-        .step(114, [&] { collected = QByteArray(); })
+        .step(114, [&] { collected = ResultsTextBuilder(); })
         // A result that never opened ends the walk at once, without a report of its own (its open has
         // been reported). A failing test ends the walk after its one report; a failed move leaves the
         // result at its end or closed, so the test after it ends the walk too.
@@ -99,19 +101,20 @@ void startSearching(SearchForm& form)
         .step(118, [&] { form.events().processEventsBetweenRows(); })
         .step(120,
               [&] {
-                  if (collected.capacity() == 0)
-                      collected.reserve(reservedBytes);
+                  if (collected.bytes().capacity() == 0)
+                      collected.reserve(reservedBytes, reservedLines);
                   if (!columns)
                       columns.emplace(LineColumns{result->Fields("BookTitle"), result->Fields("Chapter"),
                                                   result->Fields("Verse"), result->Fields("TextData")});
-                  ResultLine::append(collected, columns->title.Value(), columns->chapter.Value(),
+                  ResultLine::append(collected.bytes(), columns->title.Value(), columns->chapter.Value(),
                                      columns->verse.Value(), columns->text.Value());
+                  collected.indexAppended();
               })
         .step(
             122, [&] { result->MoveNext(); }, Target::line(116))
         .test(124, [&] { return result && result->State() != 0; }, {.ifFalse = Target::line(126)})
         .step(124, [&] { made(result).Close(); })
-        .step(126, [&] { form.setResultsUtf8(std::exchange(collected, QByteArray())); })
+        .step(126, [&] { form.setResults(collected.take()); })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
         .step(
             130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },

@@ -1,124 +1,22 @@
 #include "platform/widgets/ResultsBox.h"
 
+#include "platform/core/ResultsTextBuilder.h"
 #include "platform/widgets/ResultsBoxAccessible.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QClipboard>
-#include <QContextMenuEvent>
-#include <QDrag>
-#include <QIcon>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMimeData>
-#include <QMouseEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QStyleOption>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
-#include <QWheelEvent>
-#include <QtAlgorithms>
 
-#include <algorithm>
 #include <climits>
-#include <cstring>
-#include <new>
+#include <cstdlib>
+#include <utility>
 
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#endif
-
-namespace {
-
-// The margin around the text, as a plain text box's document has.
-constexpr qreal margin = 4;
-constexpr int autoScrollInterval = 50;
-
-// One well-formed UTF-8 character other than U+FEFF starting at `at`: its length in bytes and in UTF-16
-// units. Returns false for anything else (then the decoder itself is asked how the line reads).
-bool decodeOne(const char* at, const char* end, int* bytes, int* units)
-{
-    const auto lead = uchar(*at);
-    int follow = 0;
-    uint code = 0;
-    uint least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        follow = 1;
-        code = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        follow = 2;
-        code = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        follow = 3;
-        code = lead & 0x07;
-        least = 0x10000;
-    } else {
-        return false;
-    }
-    if (end - at <= follow)
-        return false;
-    for (int i = 1; i <= follow; ++i) {
-        const auto next = uchar(at[i]);
-        if ((next & 0xC0) != 0x80)
-            return false;
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFEFF)
-        return false;
-    *bytes = follow + 1;
-    *units = code >= 0x10000 ? 2 : 1;
-    return true;
-}
-
-// How many bytes from `at` are plain ASCII other than CR and LF, up to `end`: sixteen at a time where
-// the processor has the instructions for it.
-qsizetype plainRun(const char* at, const char* const end)
-{
-    const char* const begin = at;
-#if defined(__SSE2__) || defined(_M_X64)
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i stops =
-            _mm_or_si128(bytes, _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-        const int mask = _mm_movemask_epi8(stops);
-        if (mask != 0)
-            return (at - begin) + qCountTrailingZeroBits(uint(mask));
-        at += 16;
-    }
-#endif
-    while (at < end && uchar(*at) < 0x80 && *at != '\r' && *at != '\n')
-        ++at;
-    return at - begin;
-}
-
-QString withAccelerator(const QString& text, QKeySequence::StandardKey key)
-{
-    if (QCoreApplication::testAttribute(Qt::AA_DontShowShortcutsInContextMenus) ||
-        !QGuiApplication::styleHints()->showShortcutsInContextMenus())
-        return text;
-    return text + QLatin1Char('\t') + QKeySequence(key).toString(QKeySequence::NativeText);
-}
-
-bool isWordPart(QStringView piece)
-{
-    return std::any_of(piece.begin(), piece.end(),
-                       [](QChar c) { return c.isLetterOrNumber() || c.isMark() || c == u'_'; });
-}
-
-} // namespace
-
-struct ResultsBox::Layout {
-    QTextLayout text;
-    qreal height = 0;
-};
-
-ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent)
+ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent), m_layouts(m_text, margin)
 {
     ResultsBoxAccessible::install();
     setAccessibleName(QStringLiteral("Results"));
@@ -130,8 +28,7 @@ ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
-    m_lineByte.reserve(1);
-    m_lineStart.reserve(1);
+    m_layouts.setFont(font());
     clearText();
     updateScrollBar();
 }
@@ -140,21 +37,10 @@ ResultsBox::~ResultsBox() = default;
 
 void ResultsBox::clearText() noexcept
 {
-    m_utf8 = QByteArray();
-    // An empty text is one empty line. The index always has room for that one (the constructor gives it),
-    // so this allocates nothing; giving the rest of the room back is only tried.
-    m_lineByte.assign(1, 0);
-    m_lineStart.assign(1, 0);
-    try {
-        m_lineByte.shrink_to_fit();
-        m_lineStart.shrink_to_fit();
-    } catch (...) {
-        // Out of memory for the small buffer: the large one stays, empty.
-    }
-    m_layouts.clear();
+    m_text = ResultsText();
+    m_layouts.reset();
     m_bottom.reset();
-    m_length = 0;
-    m_topLine = m_topRow = 0;
+    m_top = Row();
     m_caret = m_anchor = 0;
     m_wantedX = -1;
 }
@@ -166,142 +52,63 @@ void ResultsBox::setResults(const QString& text)
 
 void ResultsBox::setResultsUtf8(QByteArray utf8)
 {
+    // The old text goes before the new one is indexed, so the two are never held at once.
+    clearText();
+    ResultsText text;
+    try {
+        text = ResultsTextBuilder::index(std::move(utf8));
+    } catch (...) {
+        // Out of memory: the old text is gone already, so the box is left empty.
+        setResultsText(ResultsText());
+        throw;
+    }
+    setResultsText(std::move(text));
+}
+
+void ResultsBox::setResultsText(ResultsText text)
+{
     m_autoScroll.stop();
     m_selecting = false;
     m_mightDrag = false;
-    // The old text goes before the new one is indexed, so the two are never held at once.
     clearText();
-    m_utf8.swap(utf8);
-    try {
-        indexLines();
-    } catch (...) {
-        // Out of memory: the old text is gone already, so the box is left empty.
-        clearText();
-        updateScrollBar();
-        viewport()->update();
-        throw;
-    }
+    m_text = std::move(text);
+    m_layouts.reset();
     updateScrollBar();
     viewport()->update();
-    if (QAccessible::isActive()) {
-        // Readers ask for the text when they need it: tell them it changed, not what it is.
-        QAccessibleEvent changed(this, QAccessible::VisibleDataChanged);
-        QAccessible::updateAccessibility(&changed);
-        QAccessibleTextCursorEvent caret(this, m_caret);
-        QAccessible::updateAccessibility(&caret);
+    announceText();
+}
+
+void ResultsBox::announceText()
+{
+    const int removedLength = std::exchange(m_shownLength, m_text.length());
+    if (!QAccessible::isActive())
+        return;
+    // As a text box tells a new text: the old one removed (by its length: the old text is gone, and
+    // readers have read it already), the new one inserted, and where the caret is.
+    if (removedLength > 0) {
+        QAccessibleTextRemoveEvent removed(this, 0, QString(removedLength, QLatin1Char(' ')));
+        QAccessible::updateAccessibility(&removed);
     }
-}
-
-void ResultsBox::indexLines()
-{
-    m_lineByte.clear();
-    m_lineStart.clear();
-    const char* const begin = m_utf8.constData();
-    const char* const end = begin + m_utf8.size();
-    // Results lines are seldom shorter than this; the index grows when they are.
-    const auto guess = std::size_t(m_utf8.size() / 128 + 16);
-    m_lineByte.reserve(guess);
-    m_lineStart.reserve(guess);
-    // One pass: each line's start, and its length in UTF-16 units counted from the bytes.
-    const char* line = begin;
-    const char* at = begin;
-    qint64 display = 0;
-    qint64 units = 0;
-    bool unread = false;
-    for (;;) {
-        const qsizetype plain = plainRun(at, end);
-        at += plain;
-        units += plain;
-        if (at < end && uchar(*at) >= 0x80) {
-            int bytes = 1;
-            int width = 1;
-            if (!decodeOne(at, end, &bytes, &width))
-                unread = true;
-            at += bytes;
-            units += width;
-            continue;
-        }
-        // A line end or the end of the text.
-        if (unread)
-            units = QString::fromUtf8(line, at - line).size();
-        m_lineByte.push_back(line - begin);
-        m_lineStart.push_back(int(display));
-        display += units;
-        // Offsets are ints, as in any text a reader is given.
-        if (display >= INT_MAX)
-            throw std::bad_alloc();
-        if (at == end)
-            break;
-        const bool crLf = *at == '\r' && at + 1 < end && at[1] == '\n';
-        at += crLf ? 2 : 1;
-        display += 1;
-        line = at;
-        units = 0;
-        unread = false;
+    if (m_text.length() > 0) {
+        QAccessibleTextInsertEvent inserted(this, 0, m_text.text());
+        QAccessible::updateAccessibility(&inserted);
     }
-    m_length = int(display);
-    if (m_lineByte.capacity() > 2 * m_lineByte.size() + 64) {
-        m_lineByte.shrink_to_fit();
-        m_lineStart.shrink_to_fit();
-    }
-}
-
-QString ResultsBox::results() const
-{
-    return QString::fromUtf8(m_utf8);
-}
-
-int ResultsBox::displayedLength() const
-{
-    return m_length;
-}
-
-int ResultsBox::lineAt(int offset) const
-{
-    const auto after = std::upper_bound(m_lineStart.cbegin(), m_lineStart.cend(), offset);
-    return qMax(0, int(after - m_lineStart.cbegin()) - 1);
-}
-
-int ResultsBox::lineEnd(int line) const
-{
-    return isLastLine(line) ? m_length : m_lineStart[std::size_t(line) + 1] - 1;
-}
-
-QString ResultsBox::lineText(int line) const
-{
-    const qsizetype from = m_lineByte[std::size_t(line)];
-    qsizetype to = m_utf8.size();
-    if (!isLastLine(line)) {
-        to = m_lineByte[std::size_t(line) + 1] - 1;
-        // A line holds no CR, so a CR before the closing LF is the line end's own.
-        if (to > from && m_utf8.at(to) == '\n' && m_utf8.at(to - 1) == '\r')
-            --to;
-    }
-    return QString::fromUtf8(m_utf8.constData() + from, to - from);
-}
-
-QString ResultsBox::displayedText(int start, int end) const
-{
-    start = qBound(0, start, m_length);
-    end = qBound(start, end, m_length);
-    QString text;
-    text.reserve(end - start);
-    for (int line = lineAt(start); line < lineCount() && lineStart(line) <= end; ++line) {
-        const int from = lineStart(line);
-        const int to = lineEnd(line);
-        const int inFrom = qMax(start, from) - from;
-        const int inTo = qMin(end, to) - from;
-        if (inTo > inFrom)
-            text += QStringView(lineText(line)).mid(inFrom, inTo - inFrom);
-        if (!isLastLine(line) && start <= to && end > to)
-            text += QLatin1Char('\n');
-    }
-    return text;
+    QAccessibleTextCursorEvent caret(this, m_caret);
+    QAccessible::updateAccessibility(&caret);
 }
 
 QString ResultsBox::selectedText() const
 {
     return displayedText(selectionStart(), selectionEnd());
+}
+
+QString ResultsBox::copiedText() const
+{
+#ifdef Q_OS_WIN
+    return m_text.text(selectionStart(), selectionEnd(), u"\r\n");
+#else
+    return selectedText();
+#endif
 }
 
 qreal ResultsBox::availableWidth() const
@@ -312,494 +119,52 @@ qreal ResultsBox::availableWidth() const
     return width - 2 * margin;
 }
 
-void ResultsBox::dropLayouts() const
-{
-    m_layouts.clear();
-    m_bottom.reset();
-}
-
-const ResultsBox::Layout& ResultsBox::layoutOf(int line) const
+const ResultsLayout::Piece& ResultsBox::pieceOf(int segment) const
 {
     const qreal width = availableWidth();
-    if (width != m_layoutWidth) {
-        dropLayouts();
-        m_layoutWidth = width;
+    if (width != m_layouts.width()) {
+        m_layouts.setWidth(width);
+        m_bottom.reset();
     }
-    const auto found = m_layouts.find(line);
-    if (found != m_layouts.end())
-        return *found->second;
-    auto layout = std::make_unique<Layout>();
-    const QString text = lineText(line);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    layout->text.setText(text);
-    layout->text.setFont(font());
-    layout->text.setTextOption(option);
-    layout->text.setCacheEnabled(true);
-    layout->text.beginLayout();
-    qreal height = 0;
-    for (QTextLine row = layout->text.createLine(); row.isValid(); row = layout->text.createLine()) {
-        row.setLeadingIncluded(true);
-        row.setLineWidth(width);
-        row.setPosition(QPointF(margin, height));
-        height += row.height();
-        if (row.leading() < 0)
-            height += qCeil(row.leading());
-    }
-    layout->text.endLayout();
-    layout->height = height;
-    return *m_layouts.emplace(line, std::move(layout)).first->second;
+    return m_layouts.piece(segment);
 }
 
-void ResultsBox::keepOnlyVisibleLayouts() const
+int ResultsBox::topLine() const
 {
-    const int last = lastVisibleLine();
-    for (auto at = m_layouts.begin(); at != m_layouts.end();) {
-        if (at->first < m_topLine || at->first > last)
-            at = m_layouts.erase(at);
-        else
-            ++at;
-    }
+    return m_layouts.lineOf(m_top.segment);
 }
 
 int ResultsBox::rowCount(int line) const
 {
-    return qMax(1, layoutOf(line).text.lineCount());
-}
-
-qreal ResultsBox::rowTop(const Layout& layout, int row) const
-{
-    return row < layout.text.lineCount() ? layout.text.lineAt(row).y() : 0;
-}
-
-qreal ResultsBox::rowHeight(const Layout& layout, int row) const
-{
-    return row < layout.text.lineCount() ? layout.text.lineAt(row).height() : 0;
-}
-
-qreal ResultsBox::topOrigin() const
-{
-    // The view's top row at the top, or the top margin above the text at the very start.
-    if (m_topLine == 0 && m_topRow == 0)
-        return margin;
-    return -rowTop(layoutOf(m_topLine), m_topRow);
-}
-
-qreal ResultsBox::lineTop(int line) const
-{
-    // Lines further than a few screens from the view are not laid out for this: they get a row each.
-    const qreal reach = 4.0 * qMax(viewport()->height(), 1);
-    const qreal spacing = QFontMetricsF(font()).lineSpacing();
-    qreal y = topOrigin();
-    if (line >= m_topLine) {
-        for (int at = m_topLine; at < line; ++at) {
-            if (y > reach)
-                return y + (line - at) * spacing;
-            y += layoutOf(at).height;
-        }
-        return y;
-    }
-    for (int at = m_topLine - 1; at >= line; --at) {
-        if (y < -reach)
-            return y - (at - line + 1) * spacing;
-        y -= layoutOf(at).height;
-    }
-    return y;
-}
-
-int ResultsBox::lastVisibleLine() const
-{
-    const int height = viewport()->height();
-    qreal y = topOrigin();
-    int line = m_topLine;
-    for (; line + 1 < lineCount(); ++line) {
-        y += layoutOf(line).height;
-        if (y >= height)
-            break;
-    }
-    return line;
-}
-
-int ResultsBox::visibleRows() const
-{
-    const int height = viewport()->height();
     int rows = 0;
-    qreal y = topOrigin();
-    for (int line = m_topLine; line < lineCount(); ++line) {
-        const Layout& layout = layoutOf(line);
-        for (int row = line == m_topLine ? m_topRow : 0; row < layout.text.lineCount(); ++row) {
-            if (y + rowTop(layout, row) + rowHeight(layout, row) > height)
-                return qMax(1, rows);
-            ++rows;
-        }
-        y += layout.height;
-    }
-    return qMax(1, rows);
+    const int first = m_layouts.firstSegment(line);
+    for (int segment = first; segment == first || !m_layouts.endsLine(segment - 1); ++segment)
+        rows += rowsOf(segment);
+    return rows;
 }
 
-ResultsBox::Row ResultsBox::topShowingAtBottom(Row target, bool withBottomMargin) const
+void ResultsBox::rowAround(int offset, int* start, int* end) const
 {
-    const int height = viewport()->height();
-    qreal y = withBottomMargin ? margin : 0;
-    Row top = target;
-    bool first = true;
-    for (int line = target.line; line >= 0; --line) {
-        const Layout& layout = layoutOf(line);
-        for (int row = line == target.line ? target.row : layout.text.lineCount() - 1; row >= 0; --row) {
-            const qreal rowSize = rowHeight(layout, row);
-            if (!first && y + rowSize > height)
-                return top;
-            y += rowSize;
-            top = {line, row};
-            first = false;
-        }
-    }
-    return {0, 0};
+    offset = qBound(0, offset, m_text.length());
+    const int segment = m_layouts.segmentAt(offset);
+    const int from = m_layouts.segmentStart(segment);
+    const QTextLayout& layout = pieceOf(segment).text;
+    const QTextLine row = layout.lineForTextPosition(offset - from);
+    const bool lastRow = !row.isValid() || row.lineNumber() + 1 >= layout.lineCount();
+    *start = row.isValid() ? from + row.textStart() : from;
+    *end =
+        row.isValid() && !lastRow ? from + row.textStart() + row.textLength() : m_layouts.segmentEnd(segment);
+    if (lastRow && m_layouts.endsLine(segment) && !isLastLine(m_layouts.lineOf(segment)))
+        ++*end;
 }
 
-ResultsBox::Row ResultsBox::bottomRow() const
+void ResultsBox::pieceAround(int offset, int* start, int* end) const
 {
-    if (!m_bottom || availableWidth() != m_layoutWidth) {
-        const int last = lineCount() - 1;
-        const Row bottom = topShowingAtBottom({last, rowCount(last) - 1}, true);
-        m_bottom = bottom;
-    }
-    return *m_bottom;
-}
-
-void ResultsBox::updateScrollBar()
-{
-    const Row bottom = bottomRow();
-    if (before(bottom, {m_topLine, m_topRow})) {
-        m_topLine = bottom.line;
-        m_topRow = bottom.row;
-    }
-    m_topRow = qMin(m_topRow, rowCount(m_topLine) - 1);
-    m_settingScrollBar = true;
-    QScrollBar* bar = verticalScrollBar();
-    bar->setRange(0, bottom.line);
-    bar->setPageStep(qMax(1, lineCount() - bottom.line));
-    bar->setValue(m_topLine);
-    m_settingScrollBar = false;
-}
-
-void ResultsBox::scrollTo(Row top)
-{
-    const Row bottom = bottomRow();
-    if (before(bottom, top))
-        top = bottom;
-    top.line = qBound(0, top.line, lineCount() - 1);
-    top.row = qBound(0, top.row, rowCount(top.line) - 1);
-    if (top.line == m_topLine && top.row == m_topRow)
-        return;
-    m_topLine = top.line;
-    m_topRow = top.row;
-    m_settingScrollBar = true;
-    verticalScrollBar()->setValue(m_topLine);
-    m_settingScrollBar = false;
-    viewport()->update();
-}
-
-void ResultsBox::scrollContentsBy(int /*dx*/, int /*dy*/)
-{
-    if (m_settingScrollBar)
-        return;
-    const int value = verticalScrollBar()->value();
-    const Row bottom = bottomRow();
-    scrollTo(value >= bottom.line ? bottom : Row{value, 0});
-    viewport()->update();
-}
-
-ResultsBox::Row ResultsBox::stepRows(Row from, int rows) const
-{
-    for (; rows > 0; --rows) {
-        if (from.row + 1 < rowCount(from.line))
-            ++from.row;
-        else if (from.line + 1 < lineCount())
-            from = {from.line + 1, 0};
-        else
-            break;
-    }
-    for (; rows < 0; ++rows) {
-        if (from.row > 0)
-            --from.row;
-        else if (from.line > 0)
-            from = {from.line - 1, rowCount(from.line - 1) - 1};
-        else
-            break;
-    }
-    return from;
-}
-
-void ResultsBox::scrollByRows(int rows)
-{
-    scrollTo(stepRows({m_topLine, m_topRow}, rows));
-}
-
-ResultsBox::Row ResultsBox::rowOf(int offset) const
-{
-    const int line = lineAt(offset);
-    const QTextLine row = layoutOf(line).text.lineForTextPosition(offset - lineStart(line));
-    return {line, row.isValid() ? row.lineNumber() : 0};
-}
-
-void ResultsBox::ensureVisible(int offset)
-{
-    const Row target = rowOf(offset);
-    if (before(target, {m_topLine, m_topRow})) {
-        scrollTo(target);
-        return;
-    }
-    if (target.line <= lastVisibleLine()) {
-        const Layout& layout = layoutOf(target.line);
-        const qreal bottom =
-            lineTop(target.line) + rowTop(layout, target.row) + rowHeight(layout, target.row);
-        if (bottom <= viewport()->height())
-            return;
-    }
-    const bool lastRow = isLastLine(target.line) && target.row + 1 >= rowCount(target.line);
-    scrollTo(topShowingAtBottom(target, lastRow));
-}
-
-QRect ResultsBox::caretRect(int offset) const
-{
-    offset = qBound(0, offset, m_length);
-    const int line = lineAt(offset);
-    const Layout& layout = layoutOf(line);
-    const int inLine = offset - lineStart(line);
-    const QTextLine row = layout.text.lineForTextPosition(inLine);
-    if (!row.isValid())
-        return QRect(QPoint(int(margin), int(lineTop(line))), QSize(1, fontMetrics().height()));
-    const qreal x = row.cursorToX(inLine);
-    return QRectF(x, lineTop(line) + row.y(), 1, row.height()).toAlignedRect();
-}
-
-int ResultsBox::offsetAt(const QPoint& point) const
-{
-    qreal y = topOrigin();
-    int line = m_topLine;
-    for (; line + 1 < lineCount(); ++line) {
-        const qreal height = layoutOf(line).height;
-        if (point.y() < y + height)
-            break;
-        y += height;
-    }
-    const Layout& layout = layoutOf(line);
-    const int rows = layout.text.lineCount();
-    if (rows == 0)
-        return lineStart(line);
-    int row = line == m_topLine ? m_topRow : 0;
-    while (row + 1 < rows && point.y() >= y + rowTop(layout, row) + rowHeight(layout, row))
-        ++row;
-    const int inLine = layout.text.lineAt(row).xToCursor(point.x(), QTextLine::CursorBetweenCharacters);
-    return lineStart(line) + qBound(0, inLine, lineEnd(line) - lineStart(line));
-}
-
-void ResultsBox::setSelection(int anchor, int caret)
-{
-    const int oldAnchor = m_anchor;
-    const int oldCaret = m_caret;
-    m_anchor = qBound(0, anchor, m_length);
-    m_caret = qBound(0, caret, m_length);
-    m_wantedX = -1;
-    selectionChanged(oldAnchor, oldCaret);
-}
-
-void ResultsBox::selectAll()
-{
-    setSelection(0, m_length);
-}
-
-void ResultsBox::copy() const
-{
-    if (hasSelection())
-        QGuiApplication::clipboard()->setText(selectedText(), QClipboard::Clipboard);
-}
-
-void ResultsBox::copyToSelectionClipboard() const
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (hasSelection() && clipboard->supportsSelection())
-        clipboard->setText(selectedText(), QClipboard::Selection);
-}
-
-void ResultsBox::selectionChanged(int oldAnchor, int oldCaret)
-{
-    if (oldAnchor == m_anchor && oldCaret == m_caret)
-        return;
-    showCaret();
-    viewport()->update();
-    if (!QAccessible::isActive())
-        return;
-    const bool hadSelection = oldAnchor != oldCaret;
-    if (hadSelection || hasSelection()) {
-        QAccessibleTextSelectionEvent selection(this, m_anchor, m_caret);
-        QAccessible::updateAccessibility(&selection);
-    }
-    if (oldCaret != m_caret) {
-        QAccessibleTextCursorEvent caret(this, m_caret);
-        QAccessible::updateAccessibility(&caret);
-    }
-}
-
-void ResultsBox::moveCaret(int offset, bool extend, bool keepX)
-{
-    const qreal wantedX = m_wantedX;
-    setSelection(extend ? m_anchor : offset, offset);
-    if (keepX)
-        m_wantedX = wantedX;
-    ensureVisible(m_caret);
-}
-
-void ResultsBox::showCaret()
-{
-    m_caretOn = hasFocus();
-    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
-    if (m_caretOn && flash >= 2)
-        m_blink.start(flash / 2, this);
-    else
-        m_blink.stop();
-}
-
-int ResultsBox::horizontalStep(int offset, bool right) const
-{
-    const int line = lineAt(offset);
-    const Layout& layout = layoutOf(line);
-    const int inLine = offset - lineStart(line);
-    const bool rightToLeft = layout.text.textOption().textDirection() == Qt::RightToLeft;
-    const int moved =
-        right ? layout.text.rightCursorPosition(inLine) : layout.text.leftCursorPosition(inLine);
-    if (moved != inLine)
-        return lineStart(line) + moved;
-    // Past the line's edge: on to the line after or the one before, in reading order.
-    const bool forward = right != rightToLeft;
-    if (forward)
-        return isLastLine(line) ? offset : lineStart(line + 1);
-    return line == 0 ? offset : lineEnd(line - 1);
-}
-
-int ResultsBox::wordStep(int offset, bool next) const
-{
-    const int line = lineAt(offset);
-    const int inLine = offset - lineStart(line);
-    const int length = lineEnd(line) - lineStart(line);
-    if (next && inLine >= length)
-        return isLastLine(line) ? offset : lineStart(line + 1);
-    if (!next && inLine == 0)
-        return line == 0 ? offset : lineEnd(line - 1);
-    const QTextLayout& layout = layoutOf(line).text;
-    const int moved = next ? layout.nextCursorPosition(inLine, QTextLayout::SkipWords)
-                           : layout.previousCursorPosition(inLine, QTextLayout::SkipWords);
-    return lineStart(line) + moved;
-}
-
-int ResultsBox::rowEdge(int offset, bool end) const
-{
-    const int line = lineAt(offset);
-    const Layout& layout = layoutOf(line);
-    const QTextLine row = layout.text.lineForTextPosition(offset - lineStart(line));
-    if (!row.isValid())
-        return offset;
-    if (!end)
-        return lineStart(line) + row.textStart();
-    int at = row.textStart() + row.textLength();
-    // A wrapped row ends before the space it was broken at.
-    if (row.lineNumber() + 1 < layout.text.lineCount() && at > row.textStart() &&
-        layout.text.text().at(at - 1).isSpace())
-        --at;
-    return lineStart(line) + at;
-}
-
-int ResultsBox::moveVertically(int offset, int rows)
-{
-    const Row from = rowOf(offset);
-    const int line = from.line;
-    if (m_wantedX < 0) {
-        const QTextLine row = layoutOf(line).text.lineAt(from.row);
-        m_wantedX = row.cursorToX(offset - lineStart(line));
-    }
-    const Row to = stepRows(from, rows);
-    if (to.line == from.line && to.row == from.row)
-        return offset;
-    const QTextLine row = layoutOf(to.line).text.lineAt(to.row);
-    const int inLine = row.xToCursor(m_wantedX, QTextLine::CursorBetweenCharacters);
-    return lineStart(to.line) + qBound(0, inLine, lineEnd(to.line) - lineStart(to.line));
-}
-
-void ResultsBox::wordAround(int offset, int* start, int* end) const
-{
-    const int line = lineAt(offset);
-    const QString text = lineText(line);
-    const int inLine = offset - lineStart(line);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
-    auto pieceAt = [&](int at, int* from, int* to) {
-        finder.setPosition(at);
-        *to = int(finder.toNextBoundary());
-        finder.setPosition(at);
-        *from = finder.isAtBoundary() ? at : int(finder.toPreviousBoundary());
-        if (*to < 0)
-            *to = int(text.size());
-        if (*from < 0)
-            *from = 0;
-    };
-    int from = inLine;
-    int to = inLine;
-    if (inLine < text.size())
-        pieceAt(inLine, &from, &to);
-    // Just after a word, or on what follows it but is no word: the word before.
-    if (inLine > 0 && (inLine >= text.size() || !isWordPart(QStringView(text).mid(from, to - from)))) {
-        int beforeFrom = 0;
-        int beforeTo = 0;
-        pieceAt(inLine - 1, &beforeFrom, &beforeTo);
-        if (beforeTo == inLine && isWordPart(QStringView(text).mid(beforeFrom, beforeTo - beforeFrom))) {
-            from = beforeFrom;
-            to = beforeTo;
-        }
-    }
-    *start = lineStart(line) + from;
-    *end = lineStart(line) + to;
-}
-
-bool ResultsBox::event(QEvent* event)
-{
-    if (event->type() == QEvent::ShortcutOverride) {
-        // The box's own keys win over the window's shortcuts while it has the focus.
-        auto* key = static_cast<QKeyEvent*>(event);
-        static const QKeySequence::StandardKey own[] = {
-            QKeySequence::Copy,
-            QKeySequence::SelectAll,
-            QKeySequence::MoveToNextChar,
-            QKeySequence::MoveToPreviousChar,
-            QKeySequence::MoveToNextWord,
-            QKeySequence::MoveToPreviousWord,
-            QKeySequence::MoveToNextLine,
-            QKeySequence::MoveToPreviousLine,
-            QKeySequence::MoveToStartOfLine,
-            QKeySequence::MoveToEndOfLine,
-            QKeySequence::MoveToStartOfDocument,
-            QKeySequence::MoveToEndOfDocument,
-            QKeySequence::MoveToNextPage,
-            QKeySequence::MoveToPreviousPage,
-            QKeySequence::SelectNextChar,
-            QKeySequence::SelectPreviousChar,
-            QKeySequence::SelectNextWord,
-            QKeySequence::SelectPreviousWord,
-            QKeySequence::SelectNextLine,
-            QKeySequence::SelectPreviousLine,
-            QKeySequence::SelectStartOfLine,
-            QKeySequence::SelectEndOfLine,
-            QKeySequence::SelectStartOfDocument,
-            QKeySequence::SelectEndOfDocument,
-            QKeySequence::SelectNextPage,
-            QKeySequence::SelectPreviousPage,
-        };
-        if (std::any_of(std::begin(own), std::end(own), [key](auto k) { return key->matches(k); })) {
-            event->accept();
-            return true;
-        }
-    }
-    return QAbstractScrollArea::event(event);
+    const int segment = m_layouts.segmentAt(qBound(0, offset, m_text.length()));
+    *start = m_layouts.segmentStart(segment);
+    *end = m_layouts.segmentEnd(segment);
+    if (m_layouts.endsLine(segment) && !isLastLine(m_layouts.lineOf(segment)))
+        ++*end;
 }
 
 void ResultsBox::changeEvent(QEvent* event)
@@ -807,8 +172,9 @@ void ResultsBox::changeEvent(QEvent* event)
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::LayoutDirectionChange) {
-        dropLayouts();
-        m_layoutWidth = -1;
+        m_layouts.setFont(font());
+        m_layouts.setWidth(-1);
+        m_bottom.reset();
         updateScrollBar();
     }
     viewport()->update();
@@ -819,283 +185,6 @@ void ResultsBox::resizeEvent(QResizeEvent* event)
     QAbstractScrollArea::resizeEvent(event);
     m_bottom.reset();
     updateScrollBar();
-}
-
-void ResultsBox::focusInEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusInEvent(event);
-    showCaret();
-    viewport()->update();
-}
-
-void ResultsBox::focusOutEvent(QFocusEvent* event)
-{
-    QAbstractScrollArea::focusOutEvent(event);
-    m_blink.stop();
-    m_caretOn = false;
-    viewport()->update();
-}
-
-void ResultsBox::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_blink.timerId()) {
-        m_caretOn = !m_caretOn;
-        viewport()->update(caretRect(m_caret).adjusted(-2, 0, 2, 0));
-        return;
-    }
-    if (event->timerId() == m_autoScroll.timerId()) {
-        autoScroll();
-        return;
-    }
-    QAbstractScrollArea::timerEvent(event);
-}
-
-void ResultsBox::keyPressEvent(QKeyEvent* event)
-{
-    if (event->matches(QKeySequence::SelectAll)) {
-        selectAll();
-        return;
-    }
-    if (event->matches(QKeySequence::Copy)) {
-        copy();
-        return;
-    }
-    if (event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::ShiftModifier)) {
-        // As a read-only text box does, the space bar turns a page.
-        const int rows = visibleRows();
-        scrollByRows(event->modifiers() & Qt::ShiftModifier ? -rows : rows);
-        return;
-    }
-    enum Move { Left, Right, WordBack, WordOn, Up, Down, RowStart, RowEnd, Start, End, PageUp, PageDown };
-    struct Key {
-        QKeySequence::StandardKey move;
-        QKeySequence::StandardKey select;
-        Move what;
-    };
-    static const Key keys[] = {
-        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Left},
-        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Right},
-        {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, WordBack},
-        {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, WordOn},
-        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Up},
-        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Down},
-        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, RowStart},
-        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, RowEnd},
-        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument, Start},
-        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, End},
-        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, PageUp},
-        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, PageDown},
-    };
-    for (const Key& key : keys) {
-        const bool extend = event->matches(key.select);
-        if (!extend && !event->matches(key.move))
-            continue;
-        switch (key.what) {
-        case Left:
-        case Right:
-            moveCaret(horizontalStep(m_caret, key.what == Right), extend);
-            break;
-        case WordBack:
-        case WordOn:
-            moveCaret(wordStep(m_caret, key.what == WordOn), extend);
-            break;
-        case Up:
-        case Down:
-            moveCaret(moveVertically(m_caret, key.what == Down ? 1 : -1), extend, true);
-            break;
-        case RowStart:
-        case RowEnd:
-            moveCaret(rowEdge(m_caret, key.what == RowEnd), extend);
-            break;
-        case Start:
-            moveCaret(0, extend);
-            break;
-        case End:
-            moveCaret(m_length, extend);
-            break;
-        case PageUp:
-        case PageDown: {
-            // The view turns a page and the caret keeps its place on the screen.
-            const int rows = key.what == PageDown ? visibleRows() : -visibleRows();
-            ensureVisible(m_caret);
-            const int moved = moveVertically(m_caret, rows);
-            scrollByRows(rows);
-            moveCaret(moved == m_caret ? (rows > 0 ? m_length : 0) : moved, extend, true);
-            break;
-        }
-        }
-        return;
-    }
-    // Up and Down with other modifiers turn the view a row, as a scroll area's keys do.
-    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
-        scrollByRows(event->key() == Qt::Key_Up ? -1 : 1);
-        return;
-    }
-    // It is read only: everything else is the window's.
-    event->ignore();
-}
-
-void ResultsBox::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    const bool tripleClick =
-        m_sinceDoubleClick.isValid() && m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
-        (at - m_doubleClickPosition).manhattanLength() < QApplication::startDragDistance();
-    m_sinceDoubleClick.invalidate();
-    if (tripleClick) {
-        // One result line, its line end included.
-        const int line = lineAt(offsetAt(at));
-        const int end = isLastLine(line) ? lineEnd(line) : lineEnd(line) + 1;
-        setSelection(lineStart(line), end);
-        m_selecting = false;
-        return;
-    }
-    const int offset = offsetAt(at);
-    const bool extend = event->modifiers() & Qt::ShiftModifier;
-    if (!extend && hasSelection() && offset >= selectionStart() && offset < selectionEnd()) {
-        m_mightDrag = true;
-        m_pressAt = at;
-        return;
-    }
-    moveCaret(offset, extend);
-    m_selecting = true;
-    m_selectingWords = false;
-    m_dragAt = at;
-}
-
-void ResultsBox::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    const QPoint at = event->position().toPoint();
-    int start = 0;
-    int end = 0;
-    wordAround(offsetAt(at), &start, &end);
-    setSelection(start, end);
-    m_wordAnchorStart = start;
-    m_wordAnchorEnd = end;
-    m_selecting = true;
-    m_selectingWords = true;
-    m_sinceDoubleClick.start();
-    m_doubleClickPosition = at;
-}
-
-void ResultsBox::mouseMoveEvent(QMouseEvent* event)
-{
-    if (m_mightDrag && (event->buttons() & Qt::LeftButton) &&
-        (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-        m_mightDrag = false;
-        auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setText(selectedText());
-        drag->setMimeData(data);
-        drag->exec(Qt::CopyAction);
-        return;
-    }
-    if (!m_selecting || !(event->buttons() & Qt::LeftButton))
-        return;
-    m_dragAt = event->position().toPoint();
-    const int offset = offsetAt(m_dragAt);
-    if (m_selectingWords) {
-        int start = 0;
-        int end = 0;
-        wordAround(offset, &start, &end);
-        if (offset >= m_wordAnchorStart)
-            setSelection(m_wordAnchorStart, qMax(end, m_wordAnchorEnd));
-        else
-            setSelection(m_wordAnchorEnd, start);
-    } else {
-        setSelection(m_anchor, offset);
-    }
-    const bool outside = m_dragAt.y() < 0 || m_dragAt.y() >= viewport()->height();
-    if (outside && !m_autoScroll.isActive())
-        m_autoScroll.start(autoScrollInterval, this);
-    else if (!outside)
-        m_autoScroll.stop();
-}
-
-void ResultsBox::autoScroll()
-{
-    const int height = viewport()->height();
-    if (!m_selecting || (m_dragAt.y() >= 0 && m_dragAt.y() < height)) {
-        m_autoScroll.stop();
-        return;
-    }
-    // Faster the further the pointer is from the box.
-    const int distance = m_dragAt.y() < 0 ? -m_dragAt.y() : m_dragAt.y() - height + 1;
-    const int rows = 1 + distance / qMax(1, fontMetrics().lineSpacing());
-    scrollByRows(m_dragAt.y() < 0 ? -rows : rows);
-    setSelection(m_anchor, offsetAt(m_dragAt));
-}
-
-void ResultsBox::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    m_autoScroll.stop();
-    m_selecting = false;
-    if (m_mightDrag) {
-        m_mightDrag = false;
-        moveCaret(offsetAt(event->position().toPoint()), false);
-        return;
-    }
-    copyToSelectionClipboard();
-}
-
-void ResultsBox::wheelEvent(QWheelEvent* event)
-{
-    if (event->modifiers() & Qt::ControlModifier) {
-        // As a read-only text box does, the control key and the wheel zoom.
-        const qreal points = font().pointSizeF() + event->angleDelta().y() / 120.0;
-        if (points > 0) {
-            QFont zoomed = font();
-            zoomed.setPointSizeF(points);
-            setFont(zoomed);
-        }
-        event->accept();
-        return;
-    }
-    m_wheelRemainder += event->angleDelta().y() * QApplication::wheelScrollLines();
-    const int rows = m_wheelRemainder / 120;
-    m_wheelRemainder -= rows * 120;
-    if (rows != 0)
-        scrollByRows(-rows);
-    event->accept();
-}
-
-QMenu* ResultsBox::createStandardContextMenu()
-{
-    auto* menu = new QMenu(this);
-    QAction* copyAction = menu->addAction(
-        withAccelerator(QCoreApplication::translate("QWidgetTextControl", "&Copy"), QKeySequence::Copy), this,
-        &ResultsBox::copy);
-    copyAction->setObjectName(QStringLiteral("edit-copy"));
-    copyAction->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    copyAction->setEnabled(hasSelection());
-    menu->addSeparator();
-    QAction* all =
-        menu->addAction(withAccelerator(QCoreApplication::translate("QWidgetTextControl", "Select All"),
-                                        QKeySequence::SelectAll),
-                        this, &ResultsBox::selectAll);
-    all->setObjectName(QStringLiteral("select-all"));
-    all->setIcon(QIcon::fromTheme(QStringLiteral("edit-select-all")));
-    all->setEnabled(m_length > 0);
-    return menu;
-}
-
-void ResultsBox::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = createStandardContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
 }
 
 void ResultsBox::paintEvent(QPaintEvent* event)
@@ -1114,14 +203,17 @@ void ResultsBox::paintEvent(QPaintEvent* event)
     const int caretWidth = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
     const bool drawCaret = m_caretOn && hasFocus();
     const int height = viewport()->height();
+    const int rowsBefore = verticalScrollBar()->maximum();
 
     qreal y = topOrigin();
-    for (int line = m_topLine; line < lineCount() && y < height; ++line) {
-        const Layout& layout = layoutOf(line);
-        const int start = lineStart(line);
+    for (int segment = m_top.segment; segment < m_layouts.segmentCount() && y < height; ++segment) {
+        const ResultsLayout::Piece& piece = pieceOf(segment);
+        const int start = m_layouts.segmentStart(segment);
+        const int end = m_layouts.segmentEnd(segment);
+        const bool endsLine = m_layouts.endsLine(segment);
         // The line end is part of the line's selection, drawn past its text.
-        const int span = lineEnd(line) - start + (isLastLine(line) ? 0 : 1);
-        if (y + layout.height >= clip.top() && y <= clip.bottom()) {
+        const int span = end - start + (endsLine && !isLastLine(m_layouts.lineOf(segment)) ? 1 : 0);
+        if (y + piece.height >= clip.top() && y <= clip.bottom()) {
             QList<QTextLayout::FormatRange> selections;
             if (selectionStart() < start + span && selectionEnd() > start) {
                 QTextLayout::FormatRange range;
@@ -1131,13 +223,17 @@ void ResultsBox::paintEvent(QPaintEvent* event)
                 selections.append(range);
             }
             painter.setPen(colours.text().color());
-            layout.text.draw(&painter, QPointF(0, y), selections, clip);
-            if (drawCaret && m_caret >= start && m_caret <= lineEnd(line)) {
+            piece.text.draw(&painter, QPointF(0, y), selections, clip);
+            // At a cut between two pieces the caret is drawn in the later one.
+            if (drawCaret && m_caret >= start && (m_caret < end || (m_caret == end && endsLine))) {
                 painter.setPen(colours.text().color());
-                layout.text.drawCursor(&painter, QPointF(0, y), m_caret - start, caretWidth);
+                piece.text.drawCursor(&painter, QPointF(0, y), m_caret - start, caretWidth);
             }
         }
-        y += layout.height;
+        y += piece.height;
     }
-    keepOnlyVisibleLayouts();
+    m_layouts.keepOnly(m_top.segment, lastVisibleSegment());
+    // What was laid out may have counted rows that were estimated.
+    if (rowIndex(bottomRow()) != rowsBefore)
+        updateScrollBar();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/core/ResultsText.h"
+#include "platform/widgets/ResultsLayout.h"
+
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QByteArray>
@@ -8,25 +11,27 @@
 #include <QRect>
 #include <QString>
 
-#include <memory>
 #include <optional>
-#include <unordered_map>
-#include <vector>
 
 class QMenu;
-class QTextLayout;
 
 // The read-only results box (Text1). It keeps the exact UTF-8 text last given to it, CR LF line ends
 // included, for saving and copying, and shows that text with each line end as a line break, every
-// result line wrapped at the box's width at word boundaries.
+// result line wrapped at the box's width at word boundaries and aligned to the side its direction
+// reads from.
 //
-// The box is its own view: it holds the bytes as given and, for each line, where it starts in them and
-// in the displayed text. A line becomes UTF-16 only when it is laid out, painted, read or copied, and
-// only the lines on screen keep their layouts, so that an assignment costs one pass over the bytes.
+// The box is its own view over a ResultsText (the bytes as given and their line index, no display) and a
+// ResultsLayout (the layouts of what is on screen, a long line in pieces of bounded length); it keeps
+// the caret, the selection and the view's place, and handles keys, the mouse and painting. Only what
+// is on screen is laid out, so an assignment costs no more than its line index and any event no more
+// than a screen, however long a line is.
+//
+// The view moves by screen rows: the scroll bar counts rows (estimated for what was never laid out),
+// a step is a row and a page the rows the box shows.
 //
 // Offsets (the caret, the selection, the accessible text) are those of the displayed text, in UTF-16
 // units, in which each line end (a CR LF, a bare CR or a bare LF) counts as one character. A screen
-// reader reads one result line a line and one line a paragraph (see ResultsBoxAccessible).
+// reader reads a screen row a line and a result line a paragraph (see ResultsBoxAccessible).
 class ResultsBox : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -39,23 +44,26 @@ public:
     void setResults(const QString& text);
     // Takes the bytes as they are, without a copy.
     void setResultsUtf8(QByteArray utf8);
+    // Takes the text and its index as they are (see ResultsTextBuilder): nothing is read again.
+    void setResultsText(ResultsText text);
 
     // The exact text last given; empty at first.
-    QString results() const;
+    QString results() const { return m_text.results(); }
+    const ResultsText& text() const { return m_text; }
 
     static constexpr bool isReadOnly() { return true; }
 
     // The displayed text: the results with each line end as "\n".
     QString displayedText() const { return displayedText(0, displayedLength()); }
-    QString displayedText(int start, int end) const;
-    int displayedLength() const;
+    QString displayedText(int start, int end) const { return m_text.text(start, end); }
+    int displayedLength() const { return m_text.length(); }
     // The result lines: one more than the line ends.
-    int lineCount() const { return int(m_lineByte.size()); }
+    int lineCount() const { return m_text.lineCount(); }
     // The line holding `offset`, and where it starts and ends (before its line end).
-    int lineAt(int offset) const;
-    int lineStart(int line) const { return m_lineStart[std::size_t(line)]; }
-    int lineEnd(int line) const;
-    bool isLastLine(int line) const { return line + 1 >= lineCount(); }
+    int lineAt(int offset) const { return m_text.lineAt(offset); }
+    int lineStart(int line) const { return m_text.lineStart(line); }
+    int lineEnd(int line) const { return m_text.lineEnd(line); }
+    bool isLastLine(int line) const { return m_text.isLastLine(line); }
 
     // The caret and the selection (the anchor is where the selection started).
     int caretPosition() const { return m_caret; }
@@ -63,8 +71,10 @@ public:
     bool hasSelection() const { return m_caret != m_anchor; }
     int selectionStart() const { return qMin(m_caret, m_anchor); }
     int selectionEnd() const { return qMax(m_caret, m_anchor); }
-    // The selected text as it is copied: each line end "\n".
+    // The selected text with each line end "\n"; and as Copy puts it on the clipboard, with the
+    // system's line ends (CR LF on Windows).
     QString selectedText() const;
+    QString copiedText() const;
     void setSelection(int anchor, int caret);
     void setCaretPosition(int offset) { setSelection(offset, offset); }
     void selectAll();
@@ -75,11 +85,17 @@ public:
     // The offset nearest to `point`, in viewport coordinates.
     int offsetAt(const QPoint& point) const;
     void ensureVisible(int offset);
-    // The result line at the top of the view, and the wrapped row of it there.
-    int topLine() const { return m_topLine; }
-    int topRow() const { return m_topRow; }
-    // The visual rows `line` takes at the current width.
+    // The result line at the top of the view, and the row of its top piece there.
+    int topLine() const;
+    int topRow() const { return m_top.row; }
+    // The visual rows `line` takes at the current width (it lays the whole line out).
     int rowCount(int line) const;
+    // The screen row holding `offset`: where it starts and ends, its line end included when it is a
+    // line's last row.
+    void rowAround(int offset, int* start, int* end) const;
+    // The piece of its line that `offset` is laid out in (the whole line unless it is long), its line
+    // end included when it ends the line.
+    void pieceAround(int offset, int* start, int* end) const;
 
     // The menu the box shows on a right click: "Copy" and "Select All".
     QMenu* createStandardContextMenu();
@@ -102,30 +118,32 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    // A place in the view: a result line and one of its wrapped rows.
+    // The margin around the text, as a plain text box's document has.
+    static constexpr qreal margin = 4;
+
+    // A place in the view: a segment of the layout and one of its rows.
     struct Row {
-        int line = 0;
+        int segment = 0;
         int row = 0;
     };
-    struct Layout;
 
     void clearText() noexcept;
-    void indexLines();
-    QString lineText(int line) const;
-    const Layout& layoutOf(int line) const;
-    void dropLayouts() const;
-    void keepOnlyVisibleLayouts() const;
+    void announceText();
+    const ResultsLayout::Piece& pieceOf(int segment) const;
+    int rowsOf(int segment) const { return qMax(1, pieceOf(segment).text.lineCount()); }
     qreal availableWidth() const;
-    qreal rowTop(const Layout& layout, int row) const;
-    qreal rowHeight(const Layout& layout, int row) const;
-    // The y of the top of `line` in the viewport; estimated for lines far from the view.
-    qreal lineTop(int line) const;
-    int lastVisibleLine() const;
+    // The y of the top of `segment` in the viewport; estimated for segments far from the view.
+    qreal segmentTop(int segment) const;
+    int lastVisibleSegment() const;
 
     Row bottomRow() const;
     // The top that shows `target` as the lowest row of the view.
     Row topShowingAtBottom(Row target, bool withBottomMargin) const;
-    bool before(Row a, Row b) const { return a.line < b.line || (a.line == b.line && a.row < b.row); }
+    static bool before(Row a, Row b)
+    {
+        return a.segment < b.segment || (a.segment == b.segment && a.row < b.row);
+    }
+    int rowIndex(Row at) const { return m_layouts.rowsBefore(at.segment) + at.row; }
     void scrollTo(Row top);
     void scrollByRows(int rows);
     Row rowOf(int offset) const;
@@ -142,23 +160,19 @@ private:
     void moveCaret(int offset, bool extend, bool keepX = false);
     void selectionChanged(int oldAnchor, int oldCaret);
     void copyToSelectionClipboard() const;
+    void showMenuAt(const QPoint& global);
     void showCaret();
     void autoScroll();
 
-    // The bytes as given, where each line starts in them and in the displayed text.
-    QByteArray m_utf8;
-    std::vector<qsizetype> m_lineByte;
-    std::vector<int> m_lineStart;
-    int m_length = 0;
-
-    // The layouts of the lines on screen, laid out at m_layoutWidth.
-    mutable std::unordered_map<int, std::unique_ptr<Layout>> m_layouts;
-    mutable qreal m_layoutWidth = -1;
-    // The top of the view scrolled to the end, found from the last lines alone; unset when unknown.
+    ResultsText m_text;
+    // The layouts of what is on screen.
+    mutable ResultsLayout m_layouts;
+    // The top of the view scrolled to the end, found from the last segments alone; unset when unknown.
     mutable std::optional<Row> m_bottom;
+    // The length of the text last shown, kept while a new one is indexed: what a reader is told went.
+    int m_shownLength = 0;
 
-    int m_topLine = 0;
-    int m_topRow = 0;
+    Row m_top;
     bool m_settingScrollBar = false;
 
     int m_caret = 0;

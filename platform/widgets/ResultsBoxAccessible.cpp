@@ -115,6 +115,7 @@ void ResultsBoxAccessible::setSelection(int selectionIndex, int startOffset, int
     if (selectionIndex != 0)
         return;
     box()->setSelection(startOffset, endOffset);
+    box()->ensureVisible(box()->caretPosition());
 }
 
 int ResultsBoxAccessible::cursorPosition() const
@@ -125,6 +126,7 @@ int ResultsBoxAccessible::cursorPosition() const
 void ResultsBoxAccessible::setCursorPosition(int position)
 {
     box()->setCaretPosition(position);
+    box()->ensureVisible(box()->caretPosition());
 }
 
 QString ResultsBoxAccessible::text(int startOffset, int endOffset) const
@@ -154,21 +156,28 @@ QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundary
     }
     if (offset == count && count > 0 && boundaryType != QAccessible::CharBoundary)
         offset = count - 1; // the end of the text reads as its last line
-    int lineStart = 0;
-    int lineEnd = 0;
-    lineAround(offset, &lineStart, &lineEnd);
-    QString line = text(lineStart, lineEnd);
+    int start = 0;
+    int end = 0;
+    // A line is a row on screen, a paragraph a result line; the rest is found in the piece of the line
+    // that the offset is laid out in, so that a long line is never read whole for a word.
+    if (boundaryType == QAccessible::LineBoundary)
+        box()->rowAround(offset, &start, &end);
+    else if (boundaryType == QAccessible::ParagraphBoundary)
+        lineAround(offset, &start, &end);
+    else
+        box()->pieceAround(offset, &start, &end);
+    QString piece = text(start, end);
     if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
-        *startOffset = lineStart;
-        *endOffset = lineEnd;
-        return line;
+        *startOffset = start;
+        *endOffset = end;
+        return piece;
     }
-    int start = -1;
-    int end = -1;
-    QString found = LineText(line).textAtOffset(offset - lineStart, boundaryType, &start, &end);
-    if (start >= 0) {
-        *startOffset = lineStart + start;
-        *endOffset = lineStart + end;
+    int from = -1;
+    int to = -1;
+    QString found = LineText(piece).textAtOffset(offset - start, boundaryType, &from, &to);
+    if (from >= 0) {
+        *startOffset = start + from;
+        *endOffset = start + to;
     }
     return found;
 }

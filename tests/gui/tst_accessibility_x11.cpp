@@ -1,6 +1,7 @@
 // The window as a screen reader reads it: through AT-SPI, from another process (pyatspi), with the
 // accessibility bridge on, under an X server and a D-Bus session bus of the test's own. Skips when
-// Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing.
+// Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing. Also what a keyboard user gets from the X server
+// there: the primary selection.
 
 #include "support/OwnServers.h"
 #include "support/OwnXServer.h"
@@ -11,6 +12,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -52,6 +54,39 @@ QJsonObject readThroughAtSpi(const QList<int>& offsets)
     return QJsonDocument::fromJson(run.output).object();
 }
 
+// Runs the listener on this process while it does `actions` (see listen_results.py); what it heard
+// after each action.
+QJsonArray listenThroughAtSpi(const QStringList& actions)
+{
+    QStringList arguments{QStringLiteral(LUMENQUILL_TESTS_DIR "/accessibility/listen_results.py"),
+                          QString::number(QCoreApplication::applicationPid()), QStringLiteral("Results")};
+    arguments << actions;
+    const ProcessRun run = runWhileAnswering(python(), arguments);
+    if (!run.ended || run.exitCode != 0)
+        qWarning("listener failed: %s", run.errors.constData());
+    return QJsonDocument::fromJson(run.output).object().value(QStringLiteral("heard")).toArray();
+}
+
+// The types of the events heard after one action, with their start and length: "insert 0 42".
+QStringList eventsOf(const QJsonValue& action)
+{
+    QStringList events;
+    for (const auto& value : action.toObject().value(QStringLiteral("events")).toArray()) {
+        const QJsonObject event = value.toObject();
+        QString type = event.value(QStringLiteral("type")).toString().section(QLatin1Char(':'), -1);
+        if (type == QLatin1String("text-caret-moved"))
+            type = QStringLiteral("caret");
+        events << QStringLiteral("%1 %2 %3")
+                      .arg(type)
+                      .arg(event.value(QStringLiteral("start")).toInt())
+                      .arg(event.value(QStringLiteral("length")).toInt());
+        if (event.contains(QStringLiteral("textLength")) && type == QLatin1String("insert"))
+            events.last() +=
+                QStringLiteral(" text %1").arg(event.value(QStringLiteral("textLength")).toInt());
+    }
+    return events;
+}
+
 // The accessibility events the results box sends, with the caret or selection they carry.
 std::vector<QString>* heard = nullptr;
 
@@ -75,7 +110,13 @@ void listen(QAccessibleEvent* event)
         heard->push_back(QStringLiteral("changed"));
         break;
     case QAccessible::TextInserted:
+        heard->push_back(QStringLiteral("inserted %1")
+                             .arg(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size()));
+        break;
     case QAccessible::TextRemoved:
+        heard->push_back(QStringLiteral("removed %1")
+                             .arg(static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().size()));
+        break;
     case QAccessible::TextUpdated:
     case QAccessible::ValueChanged:
         heard->push_back(QStringLiteral("text"));
@@ -103,6 +144,10 @@ private slots:
     void resultsReadOneLineAtATime_data();
     void resultsReadOneLineAtATime();
     void caretAndSelectionAreTold();
+    void newResultsAreHeard();
+    void aLineIsARowOnScreen();
+    void caretSetByAReaderIsScrolledIntoView();
+    void keyboardSelectionIsThePrimarySelection();
 
 private:
     QJsonObject searchAndRead(const QList<int>& offsets);
@@ -209,9 +254,10 @@ void TestAccessibilityX11::caretAndSelectionAreTold()
     QAccessible::installUpdateHandler(listen);
     box->setCaretPosition(3);
     events.clear();
-    // An assignment tells that the text changed and where the caret is, not the text itself.
+    // An assignment tells that the old text went and the new one came, and where the caret is.
     m_window->form.setResultsText(lines(3));
-    const std::vector<QString> assigned{"changed", "caret 0"};
+    const std::vector<QString> assigned{QStringLiteral("removed %1").arg(lines(12).size() - 12),
+                                        QStringLiteral("inserted %1").arg(lines(3).size() - 3), "caret 0"};
     QCOMPARE(events, assigned);
     events.clear();
     for (auto [key, modifiers] : {std::pair{Qt::Key_Right, Qt::NoModifier},
@@ -225,6 +271,104 @@ void TestAccessibilityX11::caretAndSelectionAreTold()
     QAccessible::installUpdateHandler(nullptr);
     heard = nullptr;
     m_window->form.setResultsText(lines(12));
+}
+
+// A reader hears the old results go and the new ones come, from Start Searching and Clear Search.
+void TestAccessibilityX11::newResultsAreHeard()
+{
+    const int length = int(lines(12).size()) - 12;
+    m_window->form.setResultsText(lines(12));
+    const QJsonArray heard =
+        listenThroughAtSpi({QStringLiteral("click:Start Searching"), QStringLiteral("click:Clear Search")});
+    QCOMPARE(heard.size(), 2);
+    const QStringList searched = eventsOf(heard.at(0));
+    const QStringList expected{QStringLiteral("delete 0 %1").arg(length),
+                               QStringLiteral("insert 0 %1 text %1").arg(length)};
+    QVERIFY2(searched.mid(0, 2) == expected, qPrintable(searched.join(", ")));
+    const QStringList cleared = eventsOf(heard.at(1));
+    QVERIFY2(cleared.contains(QStringLiteral("delete 0 %1").arg(length)), qPrintable(cleared.join(", ")));
+    QVERIFY2(!cleared.join(",").contains(QLatin1String("insert")), qPrintable(cleared.join(", ")));
+    QCOMPARE(m_window->form.resultsText(), QString());
+    m_window->search(QStringLiteral("the"));
+}
+
+// A wrapped result line is read a row at a time, as on screen; the paragraph is the result line.
+void TestAccessibilityX11::aLineIsARowOnScreen()
+{
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    const QString verse = QStringLiteral("Ruth 1:1 ") + QStringLiteral("the verse that wraps ").repeated(40);
+    m_window->form.setResultsText(verse + QStringLiteral("\r\nRuth 1:2 short\r\n"));
+    QVERIFY(box->rowCount(0) > 2);
+    QList<int> offsets;
+    QStringList rows;
+    for (int offset = 0; offset <= verse.size();) {
+        int start = 0;
+        int end = 0;
+        box->rowAround(offset, &start, &end);
+        offsets << offset;
+        rows << box->displayedText(start, end);
+        offset = end;
+    }
+    QCOMPARE(rows.join(QString()), verse + QLatin1Char('\n'));
+    const QJsonArray read = searchAndRead(offsets)
+                                .value(QStringLiteral("box"))
+                                .toObject()
+                                .value(QStringLiteral("lines"))
+                                .toArray();
+    QCOMPARE(read.size(), offsets.size());
+    for (int i = 0; i < offsets.size(); ++i) {
+        const QJsonArray found = read.at(i).toArray();
+        QCOMPARE(found.at(0).toString(), rows.at(i));
+        QVERIFY(found.at(0).toString().size() < verse.size());
+    }
+    m_window->form.setResultsText(lines(12));
+}
+
+// A caret or a selection that a reader sets is brought into view.
+void TestAccessibilityX11::caretSetByAReaderIsScrolledIntoView()
+{
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    m_window->form.setResultsText(lines(300));
+    QCOMPARE(box->topLine(), 0);
+    const int far = box->lineStart(250) + 3;
+    listenThroughAtSpi({QStringLiteral("caret:%1").arg(far)});
+    QCOMPARE(box->caretPosition(), far);
+    QVERIFY(box->topLine() > 200);
+    QVERIFY(box->viewport()->rect().contains(box->caretRect(far)));
+    const int near = box->lineStart(10);
+    listenThroughAtSpi({QStringLiteral("select:%1:%2").arg(near).arg(near + 4)});
+    QCOMPARE(box->selectionStart(), near);
+    QVERIFY(box->viewport()->rect().contains(box->caretRect(box->caretPosition())));
+    m_window->form.setResultsText(lines(12));
+}
+
+// Text selected with the keys can be pasted with the middle button, as text selected with the mouse can.
+void TestAccessibilityX11::keyboardSelectionIsThePrimarySelection()
+{
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QVERIFY(clipboard->supportsSelection());
+    m_window->form.activateWindow();
+    box->setFocus();
+    box->setCaretPosition(0);
+    clipboard->setText(QStringLiteral("before"), QClipboard::Selection);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), QStringLiteral("Ruth"));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(clipboard->text(QClipboard::Selection), box->displayedText());
+    // As another program pastes it.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty()) {
+        const ProcessRun run =
+            runWhileAnswering(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                        QStringLiteral("primary")});
+        QVERIFY(run.ended);
+        QCOMPARE(QString::fromUtf8(run.output), box->displayedText());
+    }
+    box->setCaretPosition(0);
 }
 
 int main(int argc, char* argv[])

@@ -1,4 +1,6 @@
+#include "platform/core/ResultsTextBuilder.h"
 #include "platform/widgets/ResultsBox.h"
+#include "platform/widgets/ResultsLayout.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -54,13 +56,9 @@ struct ShownBox {
 class TestResultsBox : public QObject {
     Q_OBJECT
 private slots:
-    void display_data();
-    void display();
     void keepsTheExactTextAndShowsItsLines();
     void givesBackTheExactText_data();
     void givesBackTheExactText();
-    void countsTheBytesAsTheyDecode_data();
-    void countsTheBytesAsTheyDecode();
     void copiedSelectionHasPlainLineBreaks();
     void tripleClickSelectsOneResultLine();
     void showsWhatAPlainAssignmentShows();
@@ -79,39 +77,15 @@ private slots:
     void wheelScrollsByRows();
     void nonAsciiOffsetsAndCopy_data();
     void nonAsciiOffsetsAndCopy();
+    void longLineIsLaidOutInPieces_data();
+    void longLineIsLaidOutInPieces();
+    void longLineIsShownAndCopiedWhole();
+    void scrollBarMovesThroughATallLine();
+    void troughTurnsThePageThatPageDownTurns();
+    void linesAlignToTheirDirection();
+    void keyboardMenuOpensAtTheCaret();
+    void copyUsesTheSystemLineEnds();
 };
-
-void TestResultsBox::display_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::addColumn<int>("lines");
-    QTest::newRow("empty") << QString() << QString() << 1;
-    QTest::newRow("CR LF") << "a\r\nb\r\n"
-                           << "a\nb\n"
-                           << 3;
-    QTest::newRow("bare CR and LF inside a line") << "a\rb\nc\r\n"
-                                                  << "a\nb\nc\n"
-                                                  << 4;
-    QTest::newRow("CR LF CR") << "a\r\n\rb"
-                              << "a\n\nb" << 3;
-    QTest::newRow("LF CR is two line ends") << "a\n\rb"
-                                            << "a\n\nb" << 3;
-    QTest::newRow("every line its own, however many")
-        << QString("x\r\n").repeated(9) << QString("x\n").repeated(9) << 10;
-}
-
-void TestResultsBox::display()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QFETCH(int, lines);
-    ResultsBox box;
-    box.setResults(text);
-    QCOMPARE(box.displayedText(), shown);
-    QCOMPARE(box.displayedLength(), int(shown.size()));
-    QCOMPARE(box.lineCount(), lines);
-}
 
 void TestResultsBox::keepsTheExactTextAndShowsItsLines()
 {
@@ -167,50 +141,6 @@ void TestResultsBox::givesBackTheExactText()
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QCOMPARE(box.displayedText(), shown);
-}
-
-void TestResultsBox::countsTheBytesAsTheyDecode_data()
-{
-    QTest::addColumn<QByteArray>("first");
-    QTest::addColumn<QByteArray>("second");
-    QTest::newRow("ASCII, longer than a step of the scan")
-        << QByteArray("Genesis 1:1 In the beginning God created") << QByteArray("x");
-    QTest::newRow("two-, three- and four-byte characters")
-        << QByteArray("\xce\xb1\xce\xb2 \xe2\x80\x94 \xf0\x9f\x98\x80 end of a longer line")
-        << QByteArray("\xf0\x9d\x84\x9e");
-    QTest::newRow("a stray byte") << QByteArray("ab\xff"
-                                                "cd")
-                                  << QByteArray("ok");
-    QTest::newRow("a cut character at a line end") << QByteArray("ab\xe2\x80") << QByteArray("ok");
-    QTest::newRow("an overlong form") << QByteArray("a\xc0\xaf"
-                                                    "b")
-                                      << QByteArray("ok");
-    QTest::newRow("an encoded surrogate") << QByteArray("a\xed\xa0\x80"
-                                                        "b")
-                                          << QByteArray("ok");
-    QTest::newRow("past U+10FFFF") << QByteArray("a\xf4\x90\x80\x80"
-                                                 "b")
-                                   << QByteArray("ok");
-    QTest::newRow("a byte order mark") << QByteArray("\xef\xbb\xbf") << QByteArray("\xef\xbb\xbfok");
-    QTest::newRow("a cut character at the text end") << QByteArray("ok") << QByteArray("a\xf0\x9f");
-}
-
-// Offsets count UTF-16 units as the decoder gives them, bad bytes included, so that each line's
-// offsets match its text.
-void TestResultsBox::countsTheBytesAsTheyDecode()
-{
-    QFETCH(QByteArray, first);
-    QFETCH(QByteArray, second);
-    ResultsBox box;
-    box.setResultsUtf8(first + "\r\n" + second);
-    const QString firstText = QString::fromUtf8(first);
-    const QString secondText = QString::fromUtf8(second);
-    QCOMPARE(box.lineCount(), 2);
-    QCOMPARE(box.lineEnd(0), int(firstText.size()));
-    QCOMPARE(box.lineStart(1), int(firstText.size()) + 1);
-    QCOMPARE(box.displayedLength(), int(firstText.size() + 1 + secondText.size()));
-    QCOMPARE(box.displayedText(), firstText + QLatin1Char('\n') + secondText);
-    QCOMPARE(box.displayedText(box.lineStart(1), box.displayedLength()), secondText);
 }
 
 void TestResultsBox::copiedSelectionHasPlainLineBreaks()
@@ -709,6 +639,213 @@ void TestResultsBox::nonAsciiOffsetsAndCopy()
                  qPrintable(QString::number(next)));
         offset = next;
     }
+}
+
+void TestResultsBox::longLineIsLaidOutInPieces_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::newRow("no blank") << QString(100000, QLatin1Char('x'));
+    QTest::newRow("words") << QStringLiteral("abcd efg ").repeated(11111);
+    QTest::newRow("four-byte characters") << QStringLiteral("\U0001F600").repeated(50000);
+    QTest::newRow("marks") << QStringLiteral("a\u0301\u0302").repeated(30000);
+    QTest::newRow("just over a piece") << QString(ResultsLayout::pieceLength + 1, QLatin1Char('y'));
+}
+
+// However long a line is, no layout holds more than a piece of it, and the pieces are the line.
+void TestResultsBox::longLineIsLaidOutInPieces()
+{
+    QFETCH(QString, line);
+    const ResultsText text = ResultsTextBuilder::index((line + QStringLiteral("\r\nnext")).toUtf8());
+    ResultsLayout layout(text, 4);
+    layout.setFont(QFont());
+    layout.setWidth(400);
+    layout.reset();
+    const int pieces = layout.firstSegment(1);
+    QVERIFY(pieces > 1);
+    QCOMPARE(layout.segmentCount(), pieces + 1);
+    QString joined;
+    for (int segment = 0; segment < pieces; ++segment) {
+        QCOMPARE(layout.lineOf(segment), 0);
+        const QString piece = layout.piece(segment).text.text();
+        QVERIFY(piece.size() <= ResultsLayout::pieceLength + ResultsLayout::cutSlack);
+        QVERIFY(!piece.isEmpty());
+        QVERIFY(!piece.at(0).isLowSurrogate() && !piece.at(0).isMark());
+        if (line.contains(QLatin1Char(' ')) && segment > 0)
+            QCOMPARE(joined.back(), QLatin1Char(' '));
+        const int start = layout.segmentStart(segment);
+        QCOMPARE(start, int(joined.size()));
+        QCOMPARE(layout.segmentAt(start), segment);
+        QCOMPARE(layout.segmentAt(layout.segmentEnd(segment) - 1), segment);
+        QCOMPARE(layout.endsLine(segment), segment + 1 == pieces);
+        joined += piece;
+    }
+    QCOMPARE(joined, line);
+    QCOMPARE(layout.segmentAt(text.lineEnd(0)), pieces - 1);
+    QCOMPARE(layout.lineOf(pieces), 1);
+    QCOMPARE(layout.segmentAt(text.lineStart(1)), pieces);
+    QCOMPARE(layout.piece(pieces).text.text(), QStringLiteral("next"));
+}
+
+// A line of a million characters without a blank: shown, walked to its end, selected and copied whole.
+void TestResultsBox::longLineIsShownAndCopiedWhole()
+{
+    const QString line = QString(1000000, QLatin1Char('x'));
+    ShownBox shown(line + QStringLiteral("\r\nnext"));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QCOMPARE(box.lineEnd(0), 1000000);
+    QScrollBar* bar = box.verticalScrollBar();
+    // A row of x's is under a hundred characters wide here: over ten thousand rows.
+    QVERIFY2(bar->maximum() > 10000, qPrintable(QString::number(bar->maximum())));
+    press(&box, {"Ctrl+End"});
+    QCOMPARE(box.caretPosition(), box.displayedLength());
+    QVERIFY(box.viewport()->rect().contains(box.caretRect(box.caretPosition())));
+    QCOMPARE(bar->value(), bar->maximum());
+    // Half way down the bar is about half way through the line.
+    bar->setValue(bar->maximum() / 2);
+    QCOMPARE(box.topLine(), 0);
+    const int shownAtTop = box.offsetAt(QPoint(10, 10));
+    QVERIFY2(shownAtTop > 300000 && shownAtTop < 700000, qPrintable(QString::number(shownAtTop)));
+    press(&box, {"Ctrl+Home"});
+    QCOMPARE(bar->value(), 0);
+    press(&box, {"Ctrl+A"});
+    QCOMPARE(box.selectedText(), line + QStringLiteral("\nnext"));
+    QGuiApplication::clipboard()->clear();
+    box.copy();
+    QCOMPARE(QGuiApplication::clipboard()->text().size(), line.size() + 5);
+    QCOMPARE(box.results(), line + QStringLiteral("\r\nnext"));
+}
+
+// The scroll bar counts screen rows: a line taller than the box is scrolled through a row a step.
+void TestResultsBox::scrollBarMovesThroughATallLine()
+{
+    const QString tall = QStringLiteral("word ").repeated(5183);
+    ShownBox shown(tall + QStringLiteral("\r\n") + numberedLines(13), QSize(400, 200));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QScrollBar* bar = box.verticalScrollBar();
+    QVERIFY2(bar->maximum() > 100, qPrintable(QString::number(bar->maximum())));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(box.topLine(), 0);
+    QCOMPARE(box.topRow(), 1);
+    QCOMPARE(bar->value(), 1);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(box.topRow(), 2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(box.topRow(), 1);
+    // Dragged to a row: that row is at the top.
+    bar->setValue(10);
+    QCOMPARE(box.topLine(), 0);
+    QCOMPARE(box.topRow(), 10);
+    QVERIFY(box.offsetAt(QPoint(10, 5)) > 0);
+    // Dragged to the end: the last line shows.
+    bar->setValue(bar->maximum());
+    QVERIFY(box.viewport()->rect().contains(box.caretRect(box.displayedLength())));
+}
+
+// A click in the trough turns the rows the box shows, as Page Down and the space bar do.
+void TestResultsBox::troughTurnsThePageThatPageDownTurns()
+{
+    const QString text = QStringLiteral("abcd ").repeated(100) + QStringLiteral("\r\n") + numberedLines(300);
+    ShownBox shown(text, QSize(400, 200));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QScrollBar* bar = box.verticalScrollBar();
+    int whole = 0;
+    for (int offset = 0; box.caretRect(offset).bottom() < box.viewport()->height(); ++whole) {
+        int start = 0;
+        box.rowAround(offset, &start, &offset);
+    }
+    QCOMPARE(bar->pageStep(), whole);
+    for (int page = 1; page <= 3; ++page) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        const int line = box.topLine();
+        const int row = box.topRow();
+        bar->setValue(0);
+        for (int i = 0; i < page; ++i)
+            press(&box, {"Space"});
+        QCOMPARE(box.topLine(), line);
+        QCOMPARE(box.topRow(), row);
+        if (page == 1)
+            QCOMPARE(bar->value(), whole);
+    }
+}
+
+// Each line is aligned to the side it reads from: every row of a wrapped right-to-left line starts at
+// the right edge.
+void TestResultsBox::linesAlignToTheirDirection()
+{
+    const QString hebrew =
+        QStringLiteral("\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA ").repeated(40);
+    const QString latin = QStringLiteral("Gen 1:1 in the beginning ").repeated(20);
+    ShownBox shown(hebrew + QStringLiteral("\r\n") + latin, QSize(400, 400));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    QVERIFY(box.rowCount(0) > 2);
+    QVERIFY(box.rowCount(1) > 2);
+    const int width = box.viewport()->width();
+    for (int line : {0, 1}) {
+        for (int offset = box.lineStart(line); offset < box.lineEnd(line);) {
+            const int x = box.caretRect(offset).x();
+            if (line == 0)
+                QVERIFY2(x >= width - 8 && x <= width,
+                         qPrintable(QStringLiteral("%1 of %2").arg(x).arg(width)));
+            else
+                QVERIFY2(x <= 6, qPrintable(QString::number(x)));
+            int start = 0;
+            box.rowAround(offset, &start, &offset);
+        }
+    }
+}
+
+// The Menu key (and Shift+F10) opens the menu at the caret, not in the middle of the box.
+void TestResultsBox::keyboardMenuOpensAtTheCaret()
+{
+    ShownBox shown(numberedLines(12), QSize(600, 300));
+    QVERIFY(shown.exposed());
+    ResultsBox& box = shown.box;
+    box.setCaretPosition(box.lineStart(1) + 4);
+    const QRect caret = box.caretRect(box.caretPosition());
+    const QPoint expected = box.viewport()->mapToGlobal(QPoint(caret.left(), caret.bottom() + 1));
+    // A keyboard menu event (as a platform makes of the Menu key), the Menu key itself, Shift+F10.
+    for (const QString& how :
+         {QStringLiteral("menu event"), QStringLiteral("Menu"), QStringLiteral("Shift+F10")}) {
+        if (how == QLatin1String("menu event")) {
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, box.rect().center(),
+                                   box.mapToGlobal(box.rect().center()));
+            QApplication::sendEvent(&box, &menu);
+        } else {
+            press(&box, {how});
+        }
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr);
+        QVERIFY2((menu->pos() - expected).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1: %2,%3 for %4,%5")
+                                .arg(how)
+                                .arg(menu->pos().x())
+                                .arg(menu->pos().y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
+        menu->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+}
+
+void TestResultsBox::copyUsesTheSystemLineEnds()
+{
+    ResultsBox box;
+    box.setResults(QStringLiteral("a\r\nb\nc"));
+    box.selectAll();
+    QCOMPARE(box.selectedText(), QStringLiteral("a\nb\nc"));
+#ifdef Q_OS_WIN
+    const QString expected = QStringLiteral("a\r\nb\r\nc");
+#else
+    const QString expected = QStringLiteral("a\nb\nc");
+#endif
+    QCOMPARE(box.copiedText(), expected);
+    QGuiApplication::clipboard()->clear();
+    press(&box, {"Ctrl+C"});
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 QTEST_MAIN(TestResultsBox)

@@ -45,10 +45,10 @@ public:
         check(Op::SetText1);
         Form1::setResultsText(text);
     }
-    void setResultsUtf8(QByteArray utf8) override
+    void setResults(ResultsText text) override
     {
         check(Op::SetText1);
-        Form1::setResultsUtf8(std::move(utf8));
+        Form1::setResults(std::move(text));
     }
     QString resultsText() const override { return check(Op::ReadText1), Form1::resultsText(); }
     void setMousePointer(int value) override

@@ -32,7 +32,7 @@ public:
     bool withinBookSelected() const override { return option2; }
     QString bookSelectorText() const override { return book; }
     void setResultsText(const QString& text) override { text1 = text; }
-    void setResultsUtf8(QByteArray utf8) override { text1 = QString::fromUtf8(utf8); }
+    void setResults(ResultsText text) override { text1 = text.results(); }
     void setMousePointer(int value) override { pointer = value; }
     ScriptureStore& store() override { return m_store; }
     EventPump& events() override { return fake.events; }

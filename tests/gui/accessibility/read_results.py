@@ -21,12 +21,19 @@ def find(node, test, depth=0):
     return None
 
 
-def main():
-    pid, name, offsets = int(sys.argv[1]), sys.argv[2], [int(a) for a in sys.argv[3:]]
+def application(pid):
+    """The application of process PID on the desktop, or None (after printing why)."""
     desktop = pyatspi.Registry.getDesktop(0)
     app = next((a for a in desktop if a is not None and a.get_process_id() == pid), None)
     if app is None:
         print(json.dumps({"error": "no application with pid %d" % pid}))
+    return app
+
+
+def main():
+    pid, name, offsets = int(sys.argv[1]), sys.argv[2], [int(a) for a in sys.argv[3:]]
+    app = application(pid)
+    if app is None:
         return
     window = app.getChildAtIndex(0)
     box = find(window, lambda n: n.name == name)
@@ -44,4 +51,5 @@ def main():
     print(json.dumps(out))
 
 
-main()
+if __name__ == "__main__":
+    main()
