@@ -732,8 +732,9 @@ void TestImport::damagedModuleFails_data()
         << "more than any book";
     QTest::newRow("ot.bzs cut short") << z << "ot.bzs" << Damage{"truncate", 0, 2 * 12} << "Exodus 1:1"
                                       << "lists 2 blocks";
-    QTest::newRow("ot.bzv cut short") << z << "ot.bzv" << Damage{"truncate", 0, 1589 * 10} << "Exodus 1:2"
-                                      << "ot.bzv ends at byte 15890";
+    // Cut after Exodus 1:1: the block of Malachi is then used by no verse.
+    QTest::newRow("ot.bzv cut short") << z << "ot.bzv" << Damage{"truncate", 0, 1589 * 10} << "Genesis 1:1"
+                                      << "ot.bzs lists block 3 (240 bytes of text), which no verse";
     QTest::newRow("ot.bzv verse grown into the next")
         << z << "ot.bzv" << Damage{"set", 1588 * 10 + 8, 90} << "Exodus 1:1"
         << "overlapping";

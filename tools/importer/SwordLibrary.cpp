@@ -73,6 +73,15 @@ struct RawFilterAccess : sword::SWModule {
     }
 };
 
+// The size of the block libsword decompressed last (its text up to the first NUL), which
+// libsword keeps protected.
+struct BlockCache : sword::zVerse {
+    static uint64_t size(const sword::zVerse& blocks) { return blocks.*(&BlockCache::cacheBufSize); }
+};
+struct BlockCache4 : sword::zVerse4 {
+    static uint64_t size(const sword::zVerse4& blocks) { return blocks.*(&BlockCache4::cacheBufSize); }
+};
+
 // Takes the conversion of the module's text to UTF-8 away from libsword and says what it
 // must be converted from. libsword's UTF-16 filter reads until it meets two zero bytes,
 // past the end of a verse that is not UTF-16, and its filters also run over compressed
@@ -290,6 +299,8 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
     sword::VerseKey previous(walk);
     bool hasPrevious = false;
     ModuleIndex::Entry previousEntry;
+    uint64_t checkedBlock = 0;
+    int checkedTestament = 0;
     for (walk.setPosition(sword::TOP); !walk.popError(); walk.increment()) {
         const sword::VerseKey* key = &walk;
         if (key->getChapter() < 1 || key->getVerse() < 1)
@@ -336,6 +347,21 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
             const std::string logged = log.stop();
             if (!logged.empty())
                 return damaged("libsword reports \"" + logged + "\"");
+            // A block is checked once, when its first verse is read: it must decompress to the size
+            // its entry in the block list gives.
+            if ((blocks != nullptr || blocks4 != nullptr) &&
+                (entry.block != checkedBlock || key->getTestament() != checkedTestament)) {
+                checkedBlock = entry.block;
+                checkedTestament = key->getTestament();
+                const uint64_t decompressed =
+                    blocks != nullptr ? BlockCache::size(*blocks) : BlockCache4::size(*blocks4);
+                if (decompressed != entry.blockBytes) {
+                    return damaged("block " + std::to_string(entry.block) + " decompresses to " +
+                                   std::to_string(decompressed) + " bytes of text, but " +
+                                   (key->getTestament() == 2 ? "nt.bzs" : "ot.bzs") + " gives it " +
+                                   std::to_string(entry.blockBytes));
+                }
+            }
             if (readSize != entry.size)
                 return damaged("read " + std::to_string(readSize) + " of the " + std::to_string(entry.size) +
                                " bytes its index promises");
