@@ -58,6 +58,8 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             m_options.fromJet = true;
         } else if (arg == "--clean") {
             m_options.clean = true;
+        } else if (arg == "--skip-unlisted") {
+            m_options.skipUnlisted = true;
         } else if (arg == "--keep-quotes") {
             m_options.keepQuotes = true;
         } else if (arg == "--keep-pilcrow") {
@@ -94,6 +96,10 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
     }
     if (positional.size() > 2) {
         m_error = "too many arguments";
+        return;
+    }
+    if (m_options.skipUnlisted && !m_options.fromJet) {
+        m_error = "--skip-unlisted goes with --from-jet";
         return;
     }
     if (m_options.clean && !m_options.fromJet) {
@@ -152,6 +158,9 @@ Options:
       --from-jet        MODULE is a Jet (Access) bible.mdb to convert
       --clean           with --from-jet: clean the verse text as for a SWORD
                         module (markup, spacing, quotes, ¶; --keep-* apply)
+      --skip-unlisted   with --from-jet: leave out the verses whose book title
+                        qryBooktitles does not list (by default they fail
+                        the conversion)
   -q, --quiet           no progress bar and no summary
   -h, --help            show this help and exit
       --version         show the version and exit
