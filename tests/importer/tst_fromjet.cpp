@@ -1,3 +1,4 @@
+#include "ImporterRun.h"
 #include "MdbQuery.h"
 
 #include "search/ResultLine.h"
@@ -16,19 +17,6 @@
 // same lines from either.
 
 namespace {
-
-struct Run {
-    int exitCode;
-    QString errors;
-};
-
-Run import(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray lines(const QString& folder, const Statement& statement)
 {
@@ -92,8 +80,8 @@ void TestFromJet::convertsTablesOrderAndText()
     const QString jet = dir.path() + QStringLiteral("/jet/bible.mdb");
     QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../fixtures/jet/") + fixture), jet));
     QFETCH(QStringList, options);
-    const Run run = import(QStringList{QStringLiteral("--from-jet"), QStringLiteral("-q")} + options +
-                           QStringList{jet, dir.path() + QStringLiteral("/sqlite")});
+    const ImporterRun run = runImporter(QStringList{QStringLiteral("--from-jet"), QStringLiteral("-q")} +
+                                        options + QStringList{jet, dir.path() + QStringLiteral("/sqlite")});
     QCOMPARE(run.exitCode, 0);
     const QString output = dir.path() + QStringLiteral("/sqlite/bible.mdb");
     MdbQuery db(output);
@@ -152,9 +140,10 @@ void TestFromJet::failuresLeaveNothing()
         QFile existing(dir.path() + QStringLiteral("/out/bible.mdb"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
     }
-    const Run run = import({QStringLiteral("--from-jet"), source, dir.path() + QStringLiteral("/out")});
+    const ImporterRun run =
+        runImporter({QStringLiteral("--from-jet"), source, dir.path() + QStringLiteral("/out")});
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(QDir(dir.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden),
              input == QLatin1String("exists") ? QStringList{"bible.mdb"} : QStringList());
 }

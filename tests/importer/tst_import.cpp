@@ -2,6 +2,7 @@
 #include "BibleDatabase.h"
 #include "ExitCode.h"
 #include "Importer.h"
+#include "ImporterRun.h"
 #include "MdbQuery.h"
 #include "SwordFixture.h"
 #include "SwordLibrary.h"
@@ -197,12 +198,7 @@ private slots:
     void similarNames();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Run runImporter(const QStringList& arguments);
+    using Run = ImporterRun;
     QStringList withLibrary(const QStringList& arguments) const;
 
     SwordFixture m_library;
@@ -210,19 +206,6 @@ private:
     QTemporaryDir m_cleanOutput;
     QString m_cleanDb;
 };
-
-TestImport::Run TestImport::runImporter(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QStringList TestImport::withLibrary(const QStringList& arguments) const
 {
@@ -543,7 +526,7 @@ void TestImport::everyImportEndsTheSameWay()
     AtomicOutputFile output;
     QCOMPARE(output.prepare(out.path().toStdString(), false), AtomicOutputFile::Status::Ready);
     BibleDatabase database;
-    QVERIFY(database.open(output.temporaryPath()));
+    QVERIFY(database.open());
     QVERIFY(database.addBook(1, "Genesis"));
     QVERIFY(database.addVerse(1, "Genesis", 1, 1, "In the beginning"));
     std::string said;

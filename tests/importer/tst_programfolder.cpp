@@ -1,6 +1,7 @@
 // lumenquill-import --program-folder: a program folder and a menu entry of the user's own, made by the
 // built importer in a temporary home from a fixture module.
 #include "CommandLine.h"
+#include "ImporterRun.h"
 #include "MdbQuery.h"
 #include "ProgramFolder.h"
 #include "SwordFixture.h"
@@ -49,11 +50,7 @@ private slots:
     void failedImportLeavesNothing();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ImporterRun;
     Run runImporter(const QStringList& arguments, const QString& xdgDataHome = QString());
 
     SwordFixture m_library;
@@ -78,22 +75,13 @@ void TestProgramFolder::initTestCase()
 TestProgramFolder::Run TestProgramFolder::runImporter(const QStringList& arguments,
                                                       const QString& xdgDataHome)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     if (!xdgDataHome.isEmpty())
         environment.insert(QStringLiteral("XDG_DATA_HOME"), xdgDataHome);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE),
-                  QStringList{QStringLiteral("--sword-path"), m_library.path()} + arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return ::runImporter(QStringList{QStringLiteral("--sword-path"), m_library.path()} + arguments,
+                         environment);
 }
 
 void TestProgramFolder::commandLine_data()

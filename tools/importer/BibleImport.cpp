@@ -39,7 +39,7 @@ ExitCode BibleImport::build(AtomicOutputFile& output, bool putInPlace)
         code != ExitCode::Ok)
         return fail(code, output.error());
     BibleDatabase database;
-    if (!database.open(output.temporaryPath()))
+    if (!database.open())
         return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
 
     bool metadataWritten = false;
@@ -62,8 +62,13 @@ ExitCode BibleImport::build(AtomicOutputFile& output, bool putInPlace)
 ExitCode BibleImport::complete(BibleDatabase& database, bool metadataWritten, AtomicOutputFile& output,
                                const CancelCheck& cancelled, std::string& message, bool putInPlace)
 {
-    if (!metadataWritten || !database.finish()) {
+    std::string image;
+    if (!metadataWritten || !database.finish(image)) {
         message = "cannot write the database: " + database.error();
+        return ExitCode::ImportFailed;
+    }
+    if (!output.write(image)) {
+        message = output.error();
         return ExitCode::ImportFailed;
     }
     if (cancelled && cancelled()) {

@@ -43,6 +43,7 @@ public:
     // committed by the caller; on failure it holds nothing.
     ExitCode build(AtomicOutputFile& output);
     const Report& report() const { return m_report; }
+    bool cancelled() const { return m_cancelCheck && m_cancelCheck(); }
 
     // The end of every import, once the verses and metadata are written (`metadataWritten` false when
     // a metadata write failed): the database is finished, and unless `cancelled` says the run was
@@ -59,7 +60,6 @@ protected:
     virtual ExitCode writeText(BibleDatabase& database, bool& metadataWritten) = 0;
 
     ExitCode fail(ExitCode code, const std::string& message);
-    bool cancelled() const { return m_cancelCheck && m_cancelCheck(); }
     void progress(double fraction, const std::string& bookTitle) const
     {
         if (m_progress)

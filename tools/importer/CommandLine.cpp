@@ -106,10 +106,6 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         m_error = "--clean goes with --from-jet (a SWORD import is always cleaned)";
         return;
     }
-    if (m_options.fromJet && !m_options.programFolder.empty()) {
-        m_error = "--program-folder takes a SWORD module, not --from-jet";
-        return;
-    }
     m_options.moduleName = positional[0];
     if (positional.size() == 2 && !m_options.programFolder.empty()) {
         m_error = "--program-folder writes its own bible.mdb: give no OUTPUT";
