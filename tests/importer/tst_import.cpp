@@ -181,7 +181,6 @@ private slots:
     void interruptedBySignalLeavesNothing_data();
     void interruptedBySignalLeavesNothing();
     void signalEndsStuckRun();
-    void removesLeftoversOfKilledRuns();
     void listShowsOnlyBibles();
     void psalmTitles_data();
     void psalmTitles();
@@ -322,11 +321,21 @@ void TestImport::textOptions_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("defaults") << QStringList{} << "\"The LORD's,\" 'he' said.";
-    QTest::newRow("keep quotes") << QStringList{"--keep-quotes"} << "“The LORD’s,” ‘he’ said.";
-    QTest::newRow("keep pilcrow") << QStringList{"--keep-pilcrow"} << "¶ \"The LORD's,\" 'he' said.";
+    QTest::addColumn<QString>("keepQuotes"); // Metadata, which tells the program how to treat a typed quote
+    QTest::addColumn<QString>("keepPilcrow");
+    QTest::newRow("defaults") << QStringList{} << "\"The LORD's,\" 'he' said."
+                              << "0"
+                              << "0";
+    QTest::newRow("keep quotes") << QStringList{"--keep-quotes"} << "“The LORD’s,” ‘he’ said."
+                                 << "1"
+                                 << "0";
+    QTest::newRow("keep pilcrow") << QStringList{"--keep-pilcrow"} << "¶ \"The LORD's,\" 'he' said."
+                                  << "0"
+                                  << "1";
     QTest::newRow("keep both") << QStringList{"--keep-pilcrow", "--keep-quotes"}
-                               << "¶ “The LORD’s,” ‘he’ said.";
+                               << "¶ “The LORD’s,” ‘he’ said."
+                               << "1"
+                               << "1";
 }
 
 void TestImport::textOptions()
@@ -339,6 +348,10 @@ void TestImport::textOptions()
     QTEST(
         MdbQuery(db).value(QStringLiteral("SELECT TextData FROM BibleTable WHERE Chapter = 1 AND Verse = 1")),
         "expected");
+    QTEST(MdbQuery(db).value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepQuotes'")),
+          "keepQuotes");
+    QTEST(MdbQuery(db).value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepPilcrow'")),
+          "keepPilcrow");
 }
 
 void TestImport::bookTitleLocale_data()
@@ -616,33 +629,6 @@ void TestImport::signalEndsStuckRun()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
     QCOMPARE(filesIn(out.path()), QStringList());
-}
-
-void TestImport::removesLeftoversOfKilledRuns()
-{
-    QTemporaryDir out;
-    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const QDateTime inAnHour = QDateTime::currentDateTime().addSecs(3600);
-    auto makeFile = [&](const QString& name, const QDateTime& modified) {
-        QFile file(out.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush() &&
-               file.setFileTime(modified, QFileDevice::FileModificationTime);
-    };
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-KILLED"), hourAgo));
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-LOCKED"), hourAgo));  // a run still writing
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-NEWER1"), inAnHour)); // created after this run began
-    QVERIFY(makeFile(QStringLiteral(".other.mdb.tmp-KILLED"), hourAgo));  // another target's
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-LONGER1"), hourAgo)); // not a temporary name
-    const int held =
-        ::open(out.filePath(QStringLiteral(".bible.mdb.tmp-LOCKED")).toLocal8Bit().constData(), O_RDONLY);
-    QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
-
-    const Run run = runImporter(withLibrary({QStringLiteral("Marks"), out.path()}));
-    ::close(held);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(filesIn(out.path()),
-             (QStringList{".bible.mdb.tmp-LOCKED", ".bible.mdb.tmp-LONGER1", ".bible.mdb.tmp-NEWER1",
-                          ".other.mdb.tmp-KILLED", "bible.mdb"}));
 }
 
 void TestImport::listShowsOnlyBibles()

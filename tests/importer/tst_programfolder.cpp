@@ -1,6 +1,7 @@
 // lumenquill-import --program-folder: a program folder and a menu entry of the user's own, made by the
 // built importer in a temporary home from a fixture module.
 #include "CommandLine.h"
+#include "ExitCode.h"
 #include "ImporterRun.h"
 #include "MdbQuery.h"
 #include "ProgramFolder.h"
@@ -48,6 +49,10 @@ private slots:
     void makesFolderAndEntry();
     void refusesExistingUnlessForced();
     void failedImportLeavesNothing();
+    void plantedLinksAreNotFollowed();
+    void forceReplacesNothingUnlessAllCanBe();
+    void failedEntryLeavesWhatWasThere();
+    void fromJetFile();
 
 private:
     using Run = ImporterRun;
@@ -260,6 +265,102 @@ void TestProgramFolder::failedImportLeavesNothing()
     QCOMPARE(run.exitCode, 3);
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("/applications")));
+}
+
+void TestProgramFolder::plantedLinksAreNotFollowed()
+{
+    // Links planted at every name a temporary file could have had before: none is written through,
+    // renamed or removed.
+    const QString folder = m_home.filePath(QStringLiteral("Planted"));
+    const QString data = m_home.filePath(QStringLiteral("planted-data"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(data + QStringLiteral("/applications")));
+    const QString victim = m_home.filePath(QStringLiteral("victim.txt"));
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("precious") == 8);
+    file.close();
+    const QStringList planted{
+        folder + QStringLiteral("/.lumenquill.tmp"), folder + QStringLiteral("/.HAND-M.CUR.tmp"),
+        folder + QStringLiteral("/.bible.mdb.tmp"),
+        data + QStringLiteral("/applications/.com.example.Lumenquill.Fixture.desktop.tmp")};
+    for (const QString& link : planted)
+        QVERIFY(QFile::link(victim, link));
+
+    const Run run = runImporter(
+        {QStringLiteral("--quiet"), QStringLiteral("--program-folder"), folder, QStringLiteral("Fixture")},
+        data);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(contents(victim), QByteArray("precious"));
+    QVERIFY(QFileInfo(victim).permissions().testFlag(QFileDevice::ExeOwner) == false);
+    for (const QString& link : planted)
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{".HAND-M.CUR.tmp", ".bible.mdb.tmp", ".lumenquill.tmp", "HAND-M.CUR", "bible.mdb",
+                          "lumenquill"}));
+    QVERIFY(!QFileInfo(folder + QStringLiteral("/lumenquill")).isSymLink());
+}
+
+void TestProgramFolder::forceReplacesNothingUnlessAllCanBe()
+{
+    const QString folder = m_home.filePath(QStringLiteral("Forced"));
+    const QString data = m_home.filePath(QStringLiteral("forced-data"));
+    const QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--force"),
+                                QStringLiteral("--program-folder"), folder, QStringLiteral("Fixture")};
+    QCOMPARE(runImporter(arguments, data).exitCode, 0);
+    const QByteArray database = contents(folder + QStringLiteral("/bible.mdb"));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/lumenquill")));
+    QVERIFY(QDir().mkdir(folder + QStringLiteral("/lumenquill"))); // the program cannot be replaced
+
+    const Run run = runImporter(arguments, data);
+    QCOMPARE(run.exitCode, toInt(ExitCode::OutputExists));
+    QVERIFY2(run.err.contains(QStringLiteral("is a folder; it is never replaced")), qPrintable(run.err));
+    QCOMPARE(contents(folder + QStringLiteral("/bible.mdb")), database);
+    QVERIFY(QFileInfo(folder + QStringLiteral("/lumenquill")).isDir());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"HAND-M.CUR", "bible.mdb", "lumenquill"}));
+}
+
+void TestProgramFolder::failedEntryLeavesWhatWasThere()
+{
+    // The applications folder cannot be made (a file has its name): the run fails and removes the
+    // folders it made, but not the folder that was there with the user's file in it.
+    const QString parent = m_home.filePath(QStringLiteral("Users"));
+    QVERIFY(QDir().mkpath(parent));
+    QFile mine(parent + QStringLiteral("/mine.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    const QString data = m_home.filePath(QStringLiteral("blocked-data"));
+    QVERIFY(QDir().mkpath(data));
+    QFile blocker(data + QStringLiteral("/applications"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QString folder = parent + QStringLiteral("/New/Text");
+    const Run run =
+        runImporter({QStringLiteral("--program-folder"), folder, QStringLiteral("Fixture")}, data);
+    QCOMPARE(run.exitCode, toInt(ExitCode::FolderNotWritable));
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"mine.txt"});
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"applications"});
+}
+
+void TestProgramFolder::fromJetFile()
+{
+    const QString folder = m_home.filePath(QStringLiteral("Jet Bible"));
+    const QString data = m_home.filePath(QStringLiteral("jet-data"));
+    const Run run = runImporter({QStringLiteral("--quiet"), QStringLiteral("--from-jet"),
+                                 QStringLiteral("--program-folder"), folder,
+                                 QFINDTESTDATA("../fixtures/jet/small-plain.mdb")},
+                                data);
+    if (run.exitCode == 1 && run.err.contains(QStringLiteral("reads no Jet")))
+        QSKIP("this build reads no Jet files");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(MdbQuery(folder + QStringLiteral("/bible.mdb"))
+                 .value(QStringLiteral("SELECT count(*) FROM BibleTable")),
+             QStringLiteral("11"));
+    const QString entry = QString::fromUtf8(
+        contents(data + QStringLiteral("/applications/com.example.Lumenquill.Jet_Bible.desktop")));
+    QCOMPARE(entryValue(entry, QStringLiteral("Name")), QStringLiteral("Lumenquill Software — Jet Bible"));
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolder)
