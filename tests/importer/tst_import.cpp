@@ -724,9 +724,8 @@ void TestImport::damagedModuleFails_data()
         << "more than any book";
     QTest::newRow("ot.bzs cut short") << z << "ot.bzs" << Damage{"truncate", 0, 2 * 12} << "Exodus 1:1"
                                       << "lists 2 blocks";
-    // Cut after Exodus 1:1: the block of Malachi is then used by no verse.
-    QTest::newRow("ot.bzv cut short") << z << "ot.bzv" << Damage{"truncate", 0, 1589 * 10} << "Genesis 1:1"
-                                      << "ot.bzs lists block 3 (240 bytes of text), which no verse";
+    QTest::newRow("ot.bzv cut short") << z << "ot.bzv" << Damage{"truncate", 0, 1589 * 10} << "Exodus 1:2"
+                                      << "ot.bzv ends at byte 15890";
     QTest::newRow("ot.bzv verse grown into the next")
         << z << "ot.bzv" << Damage{"set", 1588 * 10 + 8, 90} << "Exodus 1:1"
         << "overlapping";
@@ -746,9 +745,6 @@ void TestImport::damagedModuleFails_data()
     QTest::newRow("ot.bzv verse cut short")
         << z << "ot.bzv" << Damage{"add", 1588 * 10 + 8, -3, {}, QByteArray(2, 0)} << "Exodus 1:1"
         << "belong to no verse";
-    QTest::newRow("ot.bzv last verse of a block cut short")
-        << z << "ot.bzv" << Damage{"add", 1589 * 10 + 8, -1, {}, QByteArray(2, 0)} << "Exodus 1:2"
-        << "ot.bzs gives block 2";
     QTest::newRow("ot.bzv book heading cut short")
         << z << "ot.bzv" << Damage{"add", 1586 * 10 + 8, -2, {}, QByteArray(2, 0)} << "Exodus 1:1"
         << "ot.bzv entry 1586, before this verse: ot.bzv gives that entry";

@@ -159,9 +159,10 @@ void ModuleIndex::checkTestament(Testament& testament) const
             testament.index.name + (count == 0 ? " is empty" : " gives no verse any text") + holds;
         return;
     }
-    VerseSpans check(testament.index.name, compressed() ? " of its block" : " of " + text.name);
+    const uint64_t sizeWrap = m_layout == Layout::RawText || m_layout == Layout::ZText ? 65536 : 0;
+    VerseSpans check(testament.index.name, compressed() ? " of its block" : " of " + text.name, sizeWrap);
     if (compressed()) {
-        check.checkBlocks(std::move(spans), testament.blockSizes, testament.blocks.name);
+        check.checkBlocks(std::move(spans), testament.blockSizes);
     } else {
         check.checkText(std::move(spans), text.size, [&](uint64_t offset, size_t size, std::string& bytes) {
             bytes.resize(size);
@@ -169,7 +170,6 @@ void ModuleIndex::checkTestament(Testament& testament) const
         });
     }
     testament.damagedSpans = check.damaged();
-    testament.damage = check.testamentDamage();
 }
 
 bool ModuleIndex::readAt(const File& file, uint64_t offset, unsigned char* buffer, size_t size) const

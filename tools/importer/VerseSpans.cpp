@@ -18,8 +18,8 @@ bool onlyLineEnds(const std::string& bytes)
 
 } // namespace
 
-VerseSpans::VerseSpans(std::string indexName, std::string where)
-    : m_indexName(std::move(indexName)), m_where(std::move(where))
+VerseSpans::VerseSpans(std::string indexName, std::string where, uint64_t sizeWrap)
+    : m_indexName(std::move(indexName)), m_where(std::move(where)), m_sizeWrap(sizeWrap)
 {
 }
 
@@ -55,21 +55,23 @@ void VerseSpans::gap(const Span& before, uint64_t from, uint64_t to, const std::
                                         std::to_string(to) + " belong to no verse)");
 }
 
-void VerseSpans::checkBlocks(std::vector<Span> spans, const std::vector<uint64_t>& blockSizes,
-                             const std::string& blocksName)
+bool VerseSpans::wrapped(uint64_t from, uint64_t to) const
+{
+    return m_sizeWrap > 0 && (to - from) % m_sizeWrap == 0;
+}
+
+void VerseSpans::checkBlocks(std::vector<Span> spans, const std::vector<uint64_t>& blockSizes)
 {
     sortAndMerge(spans);
-    std::vector<bool> used(blockSizes.size(), false);
     for (size_t first = 0; first < spans.size();) {
         const uint64_t block = spans[first].block;
         size_t last = first;
         while (last < spans.size() && spans[last].block == block)
             ++last;
-        if (block >= used.size()) { // a block past the list: each entry says so
+        if (block >= blockSizes.size()) { // a block past the list: each entry says so
             first = last;
             continue;
         }
-        used[block] = true;
         if (spans[first].offset > 0)
             m_damaged.emplace(spans[first].index, m_indexName + " gives this verse " +
                                                       range(spans[first].offset, spans[first].size) +
@@ -81,23 +83,12 @@ void VerseSpans::checkBlocks(std::vector<Span> spans, const std::vector<uint64_t
             const uint64_t end = reach->offset + reach->size;
             if (span.offset < end)
                 overlap(span, *reach);
-            else if (span.offset > end)
+            else if (span.offset > end && !wrapped(end, span.offset))
                 gap(*reach, end, span.offset, "the next verse starts at byte " + std::to_string(span.offset));
             if (span.offset + span.size > end)
                 reach = &span;
         }
-        const uint64_t end = reach->offset + reach->size;
-        if (end < blockSizes[block])
-            gap(*reach, end, blockSizes[block],
-                blocksName + " gives block " + std::to_string(block) + " " +
-                    std::to_string(blockSizes[block]) + " bytes");
         first = last;
-    }
-    for (size_t block = 0; block < used.size(); ++block) {
-        if (!used[block] && blockSizes[block] > 0 && m_testamentDamage.empty())
-            m_testamentDamage = blocksName + " lists block " + std::to_string(block) + " (" +
-                                std::to_string(blockSizes[block]) + " bytes of text), which no verse of " +
-                                m_indexName + " uses";
     }
 }
 
@@ -108,6 +99,8 @@ void VerseSpans::checkText(std::vector<Span> spans, uint64_t textSize, const Tex
     std::string between;
     auto checkGap = [&](uint64_t from, uint64_t to, const std::string& next) {
         if (to <= from || reach == nullptr)
+            return;
+        if (wrapped(from, to))
             return;
         if (to - from > 2 || !read(from, static_cast<size_t>(to - from), between) || !onlyLineEnds(between))
             gap(*reach, from, to, next);

@@ -6,13 +6,16 @@
 #include <string>
 #include <vector>
 
-// Checks that the verses of one testament's index account for its text exactly, as the SWORD writers
-// lay it out: in a compressed module the verses of a block follow each other with nothing between them
-// and end where the block ends (as its size in the block list says), and every listed block holds
-// verses; in a raw module each verse is followed by a line end ("\n" or "\r\n") and the next verse.
-// Text that belongs to no verse means that an entry was cut short or moved, and the verse whose text
-// stops short of it is reported. Verses linked to one another share one span; a span that starts
-// inside another one is an overlap, and both verses are reported.
+// Checks that the verses of one testament's index follow each other in its text as the SWORD writers
+// lay them out: in a compressed module the verses of a block start at its first byte and follow each
+// other with nothing between them; in a raw module each verse is followed by a line end ("\n" or
+// "\r\n") and the next verse. Text between two verses means that an entry was cut short or moved, and
+// the verse whose text stops short of it is reported. Verses linked to one another share one span; a
+// span that starts inside another one is an overlap, and both verses are reported.
+//
+// What the writers themselves leave is accepted: text after the last verse of a block or file, and
+// blocks no verse uses (the text of verses outside the versification), and a gap of a multiple of
+// sizeWrap bytes (a verse longer than a two-byte size can give, whose size wrapped around).
 class VerseSpans {
 public:
     struct Span {
@@ -25,26 +28,25 @@ public:
     using TextReader = std::function<bool(uint64_t offset, size_t size, std::string& bytes)>;
 
     // indexName: "ot.vss"; where: " of its block" or " of ot", as the messages say it.
-    VerseSpans(std::string indexName, std::string where);
+    // sizeWrap: 65536 for the layouts with two-byte sizes, else 0.
+    VerseSpans(std::string indexName, std::string where, uint64_t sizeWrap);
 
     // A compressed testament: blockSizes[n] is the uncompressed size block n holds.
-    void checkBlocks(std::vector<Span> spans, const std::vector<uint64_t>& blockSizes,
-                     const std::string& blocksName);
+    void checkBlocks(std::vector<Span> spans, const std::vector<uint64_t>& blockSizes);
     // A raw testament whose text file holds textSize bytes.
     void checkText(std::vector<Span> spans, uint64_t textSize, const TextReader& read);
 
     // Verse entry -> what is wrong with its span.
     const std::map<long, std::string>& damaged() const { return m_damaged; }
-    // Damage that no one verse carries (a block no verse uses); empty if none.
-    const std::string& testamentDamage() const { return m_testamentDamage; }
 
 private:
     static void sortAndMerge(std::vector<Span>& spans);
     void overlap(const Span& span, const Span& reach);
     void gap(const Span& before, uint64_t from, uint64_t to, const std::string& next);
+    bool wrapped(uint64_t from, uint64_t to) const;
 
     std::string m_indexName;
     std::string m_where;
+    uint64_t m_sizeWrap;
     std::map<long, std::string> m_damaged;
-    std::string m_testamentDamage;
 };
