@@ -195,6 +195,7 @@ private slots:
     void bookTitlesInModuleLanguage();
     void similarNames_data();
     void similarNames();
+    void abbreviationGetsAHint();
 
 private:
     using Run = ImporterRun;
@@ -963,6 +964,20 @@ void TestImport::similarNames()
     for (const std::string& name : SwordLibrary::similarNames(typed.toStdString(), installed))
         suggested << QString::fromStdString(name);
     QTEST(suggested, "suggested");
+}
+
+void TestImport::abbreviationGetsAHint()
+{
+    // A module's own abbreviation (Abbreviation= in its conf) is what a user knows it by.
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_library.path(), library));
+    QVERIFY(setConfEntry(SwordFixture::confPath(library, QStringLiteral("Marks")),
+                         QStringLiteral("Abbreviation"), QStringLiteral("MKS")));
+    const Run run =
+        runImporter({QStringLiteral("--sword-path"), library, QStringLiteral("mks"), copy.path()});
+    QCOMPARE(run.exitCode, toInt(ExitCode::UnknownModule));
+    QVERIFY2(run.err.contains(QStringLiteral("did you mean 'Marks'?")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

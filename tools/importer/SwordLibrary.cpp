@@ -216,34 +216,49 @@ bool SwordLibrary::hasLocale(const std::string& locale)
 std::vector<std::string> SwordLibrary::similarNames(const std::string& name,
                                                     const std::vector<std::string>& names)
 {
+    std::vector<Candidate> candidates;
+    for (const std::string& candidate : names)
+        candidates.push_back({candidate, candidate});
+    return similarNames(name, candidates);
+}
+
+std::vector<std::string> SwordLibrary::similarNames(const std::string& name,
+                                                    const std::vector<Candidate>& candidates)
+{
     // A short name is two edits away from too many others to be a useful guess.
     const size_t limit = name.size() <= 4 ? 1 : 2;
     const std::string typed = lowered(name);
     size_t best = limit + 1;
     std::vector<std::string> result;
-    for (const std::string& candidate : names) {
-        if (candidate == name)
+    for (const Candidate& candidate : candidates) {
+        if (candidate.text == name && candidate.module == name)
             continue;
-        // The same name in other letter case comes first.
-        const std::string folded = lowered(candidate);
+        // The same name in other letter case (or a module's own abbreviation) comes first.
+        const std::string folded = lowered(candidate.text);
         const size_t distance = folded == typed ? 0 : editDistance(typed, folded, limit) + 1;
         if (distance > limit + 1 || distance > best)
             continue;
         if (distance < best)
             result.clear();
         best = distance;
-        result.push_back(candidate);
+        result.push_back(candidate.module);
     }
     std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
 
 std::vector<std::string> SwordLibrary::similarNames(const std::string& name) const
 {
-    std::vector<std::string> names;
-    for (const ModuleSummary& bible : bibles())
-        names.push_back(bible.name);
-    return similarNames(name, names);
+    std::vector<Candidate> candidates;
+    for (const ModuleSummary& bible : bibles()) {
+        candidates.push_back({bible.name, bible.name});
+        const sword::SWModule* module = m_manager->getModule(bible.name.c_str());
+        if (const std::string abbreviation = module ? configEntry(*module, "Abbreviation") : "";
+            !abbreviation.empty())
+            candidates.push_back({abbreviation, bible.name});
+    }
+    return similarNames(name, candidates);
 }
 
 std::string SwordLibrary::localeForLanguage(const std::string& name) const
