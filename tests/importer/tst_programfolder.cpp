@@ -44,6 +44,7 @@ private slots:
     void commandLine();
     void execLineQuotesThePath_data();
     void execLineQuotesThePath();
+    void entryLaunchesFromAnyFolderName();
     void applicationsFolder_data();
     void applicationsFolder();
     void makesFolderAndEntry();
@@ -143,7 +144,7 @@ void TestProgramFolder::execLineQuotesThePath_data()
     // In the quotes ", `, $ and \ take a backslash, % is doubled; then the value's own escaping
     // doubles every backslash.
     QTest::newRow("reserved characters") << "/h/a\"b`c$d%e\\f/lumenquill"
-                                         << "\"/h/a\\\\\"b\\\\`c\\\\$d%%e\\\\\\\\f/lumenquill\""
+                                         << "env \"/h/a\\\\\"b\\\\`c\\\\$d%%e\\\\\\\\f/lumenquill\""
                                          << "/h/a\"b`c$d%e\\\\f/lumenquill";
 }
 
@@ -156,6 +157,32 @@ void TestProgramFolder::execLineQuotesThePath()
     QTEST(entryValue(entry, QStringLiteral("TryExec")), "tryExec");
     QCOMPARE(entryValue(entry, QStringLiteral("Name")),
              QStringLiteral("Lumenquill Software — World English Bible"));
+}
+
+void TestProgramFolder::entryLaunchesFromAnyFolderName()
+{
+    // The entry as a desktop launches it: a stand-in program in a folder whose name needs quoting
+    // and holds a %, started by gio.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("gio is not installed (Debian package libglib2.0-bin)");
+    const QString folder = m_home.filePath(QStringLiteral("Launch/50% \"off\" $HOME"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/lumenquill");
+    const QString launched = m_home.filePath(QStringLiteral("launched"));
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + launched.toUtf8() + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString entryPath = m_home.filePath(QStringLiteral("launch.desktop"));
+    QFile entry(entryPath);
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write(QByteArray::fromStdString(ProgramFolder::desktopEntry(program.toStdString(), "Test")));
+    entry.close();
+    const ProcessRun run = runWhileAnswering(gio, {QStringLiteral("launch"), entryPath});
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QTRY_VERIFY(QFileInfo::exists(launched));
 }
 
 void TestProgramFolder::applicationsFolder_data()
