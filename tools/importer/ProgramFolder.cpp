@@ -56,6 +56,13 @@ std::string execArgument(const std::string& argument)
     return out + '"';
 }
 
+// The Exec line that starts program. GLib looks for the program under its name as written, with
+// a %% not yet made %, so a path holding % is handed to env, a program of the PATH.
+std::string execLine(const std::string& program)
+{
+    return (program.find('%') != std::string::npos ? "env " : "") + execArgument(program);
+}
+
 // A path for a shell command line, in single quotes.
 std::string shellWord(const std::string& text)
 {
@@ -251,7 +258,7 @@ std::string ProgramFolder::desktopEntry(const fs::path& program, const std::stri
            escapeValue("Search the " + textName + " for a word or phrase") +
            "\n"
            "Exec=" +
-           escapeValue(execArgument(program.string())) +
+           escapeValue(execLine(program.string())) +
            "\n"
            "TryExec=" +
            escapeValue(program.string()) +
