@@ -1,3 +1,4 @@
+#include "BarMessages.h"
 #include "CommandLine.h"
 #include "ExitCode.h"
 #include "Importer.h"
@@ -41,6 +42,7 @@ int importModule(const ImportOptions& options, const std::function<ExitCode(Bibl
     else
         importer = std::make_unique<Importer>(options, std::cerr);
     ProgressBar bar(stderr, !options.quiet && ProgressBar::isTerminal(stderr), options.moduleName);
+    const BarMessages messagesOnTheirOwnLine(bar, std::cerr);
     importer->setCancelCheck([] { return InterruptGuard::interrupted(); });
     importer->setProgressHandler(
         [&bar](double fraction, const std::string& book) { bar.update(fraction, book); });
