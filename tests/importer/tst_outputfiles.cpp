@@ -58,6 +58,7 @@ private slots:
     void leftovers_data();
     void leftovers();
     void linkAtTheTargetIsReplacedNotFollowed();
+    void linkToAFolderIsNeverFollowed();
     void fileThatAppearedIsKept();
     void runSaysTheAppearedFileIsKept();
     void failedCommitPutsTheOldFilesBack();
@@ -139,6 +140,30 @@ void TestOutputFiles::linkAtTheTargetIsReplacedNotFollowed()
     QVERIFY(!QFileInfo(target).isSymLink());
     QCOMPARE(contents(target), QByteArray("new"));
     QCOMPARE(filesIn(out.path()), (QStringList{"bible.mdb", "victim"}));
+}
+
+void TestOutputFiles::linkToAFolderIsNeverFollowed()
+{
+    // bible.mdb planted as a link to another folder: refused, nothing written there. Written as
+    // "NAME/", a link to a folder is the user's own way to name that folder.
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    const QString target = out.filePath(QStringLiteral("bible.mdb"));
+    QVERIFY(QFile::link(elsewhere.path(), target));
+    for (const bool overwrite : {false, true}) {
+        AtomicOutputFile output;
+        QCOMPARE(output.prepare(target.toStdString(), overwrite), AtomicOutputFile::Status::OutputExists);
+        QVERIFY2(QString::fromStdString(output.error()).contains(QStringLiteral("link to a folder")),
+                 output.error().c_str());
+    }
+    QCOMPARE(filesIn(elsewhere.path()), QStringList());
+    QVERIFY(QFileInfo(target).isSymLink());
+
+    AtomicOutputFile output;
+    QCOMPARE(output.prepare((target + QLatin1Char('/')).toStdString(), false),
+             AtomicOutputFile::Status::Ready);
+    QVERIFY(output.write("new") && output.commit());
+    QCOMPARE(contents(elsewhere.filePath(QStringLiteral("bible.mdb"))), QByteArray("new"));
 }
 
 void TestOutputFiles::fileThatAppearedIsKept()

@@ -61,7 +61,8 @@ AtomicOutputFile::~AtomicOutputFile()
     discard();
 }
 
-AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite, unsigned mode)
+AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite, unsigned mode,
+                                                   bool exact)
 {
     discard();
     m_overwrite = overwrite;
@@ -69,17 +70,26 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
     m_placed = Placed::No;
     std::error_code ec;
     fs::path path(target);
-    if (fs::is_directory(path, ec))
+    // A folder, or a link to one written as "NAME/": the output is bible.mdb in it. A link to a folder
+    // without the slash may be one another user planted, and is never followed.
+    const bool folder =
+        !exact && (FileOps::isFolder(target) || (target.ends_with('/') && fs::is_directory(path, ec)));
+    if (folder)
         path /= defaultFileName;
     m_targetPath = path.string();
 
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, ec)) {
-        m_error = "output folder " + folder.string() + " does not exist";
+    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec)) {
+        m_error = "output folder " + parent.string() + " does not exist";
         return Status::FolderNotWritable;
     }
-    if (fs::is_directory(path, ec) || FileOps::isFolder(m_targetPath)) {
+    if (FileOps::isFolder(m_targetPath)) {
         m_error = m_targetPath + " is a folder; it is never replaced";
+        return Status::OutputExists;
+    }
+    if (fs::is_directory(path, ec)) {
+        m_error =
+            m_targetPath + " is a link to a folder; it is never followed (write NAME/ to write into it)";
         return Status::OutputExists;
     }
     if (FileOps::exists(m_targetPath) && !overwrite) {
@@ -88,11 +98,11 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
     }
 
     const std::string prefix = "." + path.filename().string() + ".lumenquill-import-";
-    removeLeftovers(folder, prefix);
-    m_fd = FileOps::createUnique(folder.string(), prefix, m_temporaryPath);
+    removeLeftovers(parent, prefix);
+    m_fd = FileOps::createUnique(parent.string(), prefix, m_temporaryPath);
     if (m_fd < 0) {
         const int code = errno;
-        m_error = "cannot write to output folder " + folder.string() + ": " + std::strerror(code);
+        m_error = "cannot write to output folder " + parent.string() + ": " + std::strerror(code);
         return code == EACCES || code == EPERM || code == EROFS ? Status::FolderNotWritable : Status::Failed;
     }
     FileOps::tryLock(m_fd);

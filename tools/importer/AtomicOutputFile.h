@@ -37,9 +37,10 @@ public:
     AtomicOutputFile(const AtomicOutputFile&) = delete;
     AtomicOutputFile& operator=(const AtomicOutputFile&) = delete;
 
-    // target may name a folder, meaning <folder>/bible.mdb. mode: the file's mode once in place,
+    // target may name a folder (or a link to one), meaning <folder>/bible.mdb, unless exact; a
+    // target that is a folder, or a link to one, is refused. mode: the file's mode once in place,
     // less the umask.
-    Status prepare(const std::string& target, bool overwrite, unsigned mode = 0666);
+    Status prepare(const std::string& target, bool overwrite, unsigned mode = 0666, bool exact = false);
     bool write(const std::string& content);
     bool copyFrom(const std::string& source);
     bool commit();

@@ -116,7 +116,7 @@ ExitCode ProgramFolder::prepare()
         return fail(ExitCode::FolderNotWritable, m_folder.string() + " exists and is not a folder");
     for (const fs::path& path :
          {m_folder / programName, m_folder / "bible.mdb", m_folder / cursorName, m_entryFile}) {
-        if (FileOps::isFolder(path.string()))
+        if (FileOps::isFolder(path.string()) || fs::is_directory(path, error))
             return fail(ExitCode::OutputExists, path.string() + " is a folder; it is never replaced");
         if (!m_options.force && path.filename() != cursorName && pathExists(path))
             return fail(ExitCode::OutputExists, path.string() + " exists (use --force to replace it)");
@@ -188,7 +188,7 @@ ExitCode ProgramFolder::makeFiles(BibleImport& import, std::string& textName)
         return code;
 
     AtomicOutputFile program;
-    if (program.prepare((m_folder / programName).string(), m_options.force, 0777) !=
+    if (program.prepare((m_folder / programName).string(), m_options.force, 0777, true) !=
             AtomicOutputFile::Status::Ready ||
         !program.copyFrom((m_sourceFolder / programName).string()))
         return fail(ExitCode::FolderNotWritable,
@@ -196,9 +196,9 @@ ExitCode ProgramFolder::makeFiles(BibleImport& import, std::string& textName)
     AtomicOutputFile cursor;
     std::error_code error;
     const bool hasCursor = fs::is_regular_file(m_sourceFolder / cursorName, error);
-    if (hasCursor &&
-        (cursor.prepare((m_folder / cursorName).string(), true) != AtomicOutputFile::Status::Ready ||
-         !cursor.copyFrom((m_sourceFolder / cursorName).string())))
+    if (hasCursor && (cursor.prepare((m_folder / cursorName).string(), true, 0666, true) !=
+                          AtomicOutputFile::Status::Ready ||
+                      !cursor.copyFrom((m_sourceFolder / cursorName).string())))
         return fail(ExitCode::FolderNotWritable, std::string("cannot copy ") + cursorName + " into " +
                                                      m_folder.string() + ": " + cursor.error());
 
@@ -208,7 +208,7 @@ ExitCode ProgramFolder::makeFiles(BibleImport& import, std::string& textName)
     if (textName.empty())
         textName = m_options.moduleName;
     AtomicOutputFile entry;
-    if (entry.prepare(m_entryFile.string(), m_options.force) != AtomicOutputFile::Status::Ready ||
+    if (entry.prepare(m_entryFile.string(), m_options.force, 0666, true) != AtomicOutputFile::Status::Ready ||
         !entry.write(desktopEntry(m_folder / programName, textName)))
         return fail(ExitCode::FolderNotWritable,
                     "cannot write the menu entry " + m_entryFile.string() + ": " + entry.error());
