@@ -217,6 +217,7 @@ std::vector<std::string> SwordLibrary::similarNames(const std::string& name,
                                                     const std::vector<std::string>& names)
 {
     std::vector<Candidate> candidates;
+    candidates.reserve(names.size());
     for (const std::string& candidate : names)
         candidates.push_back({candidate, candidate});
     return similarNames(name, candidates);
@@ -365,9 +366,10 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
             // A block is checked once, when its first verse is read: it must decompress to the size
             // its entry in the block list gives.
             if ((blocks != nullptr || blocks4 != nullptr) &&
-                (entry.block != checkedBlock || key->getTestament() != checkedTestament)) {
+                (entry.block != checkedBlock ||
+                 static_cast<unsigned char>(key->getTestament()) != checkedTestament)) {
                 checkedBlock = entry.block;
-                checkedTestament = key->getTestament();
+                checkedTestament = static_cast<unsigned char>(key->getTestament());
                 const uint64_t decompressed =
                     blocks != nullptr ? BlockCache::size(*blocks) : BlockCache4::size(*blocks4);
                 if (decompressed != entry.blockBytes) {
