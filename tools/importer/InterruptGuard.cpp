@@ -9,13 +9,18 @@ namespace {
 
 volatile std::sig_atomic_t signalCount = 0;
 volatile std::sig_atomic_t cleanupValid[InterruptGuard::cleanupSlots] = {};
+volatile std::sig_atomic_t cleanupIsFolder[InterruptGuard::cleanupSlots] = {};
 char cleanupPath[InterruptGuard::cleanupSlots][PATH_MAX + 1];
 
 [[noreturn]] void cleanUpAndExit()
 {
     for (int slot = 0; slot < InterruptGuard::cleanupSlots; ++slot) {
-        if (cleanupValid[slot])
+        if (cleanupValid[slot] && !cleanupIsFolder[slot])
             ::unlink(cleanupPath[slot]);
+    }
+    for (int slot = InterruptGuard::cleanupSlots - 1; slot >= 0; --slot) {
+        if (cleanupValid[slot] && cleanupIsFolder[slot])
+            ::rmdir(cleanupPath[slot]);
     }
     ::_exit(InterruptGuard::exitCode);
 }
@@ -66,18 +71,33 @@ bool InterruptGuard::interrupted()
     return signalCount > 0;
 }
 
-int InterruptGuard::addCleanupPath(const std::string& path)
+namespace {
+
+int addCleanup(const std::string& path, bool folder)
 {
     if (path.empty() || path.size() > PATH_MAX)
         return -1;
-    for (int slot = 0; slot < cleanupSlots; ++slot) {
+    for (int slot = 0; slot < InterruptGuard::cleanupSlots; ++slot) {
         if (!cleanupValid[slot]) {
             std::memcpy(cleanupPath[slot], path.c_str(), path.size() + 1);
+            cleanupIsFolder[slot] = folder ? 1 : 0;
             cleanupValid[slot] = 1;
             return slot;
         }
     }
     return -1;
+}
+
+} // namespace
+
+int InterruptGuard::addCleanupPath(const std::string& path)
+{
+    return addCleanup(path, false);
+}
+
+int InterruptGuard::addCleanupFolder(const std::string& path)
+{
+    return addCleanup(path, true);
 }
 
 void InterruptGuard::removeCleanupPath(int slot)

@@ -3,6 +3,7 @@
 #include "AtomicOutputFile.h"
 #include "BibleImport.h"
 #include "FileOps.h"
+#include "InterruptGuard.h"
 #include "SwordLibrary.h"
 
 #include <system_error>
@@ -149,6 +150,7 @@ bool ProgramFolder::createFolder(const fs::path& folder)
         if (!fs::create_directory(*path, error))
             return false;
         m_createdFolders.push_back(*path);
+        m_cleanupSlots.push_back(InterruptGuard::addCleanupFolder(path->string()));
     }
     return fs::is_directory(folder);
 }
@@ -161,6 +163,14 @@ void ProgramFolder::removeCreatedFolders()
         fs::remove(*path, error);
     }
     m_createdFolders.clear();
+    forgetCreatedFolders();
+}
+
+void ProgramFolder::forgetCreatedFolders()
+{
+    for (const int slot : m_cleanupSlots)
+        InterruptGuard::removeCleanupPath(slot);
+    m_cleanupSlots.clear();
 }
 
 ExitCode ProgramFolder::make(BibleImport& import)
@@ -171,6 +181,7 @@ ExitCode ProgramFolder::make(BibleImport& import)
         removeCreatedFolders();
         return code;
     }
+    forgetCreatedFolders(); // they hold the program folder now
     if (!m_options.quiet) {
         m_out << "Made the program folder " << m_folder.string()
               << " and the menu entry \"Lumenquill Software — " << textName << "\" (" << m_entryFile.string()

@@ -60,6 +60,7 @@ private:
     ExitCode makeFiles(BibleImport& import, std::string& textName);
     bool createFolder(const std::filesystem::path& folder);
     void removeCreatedFolders();
+    void forgetCreatedFolders();
 
     ImportOptions m_options;
     ImportOptions m_importOptions;
@@ -69,4 +70,5 @@ private:
     std::ostream& m_out;
     std::ostream& m_messages;
     std::vector<std::filesystem::path> m_createdFolders; // by prepare(), outermost first
+    std::vector<int> m_cleanupSlots;                     // theirs with InterruptGuard
 };

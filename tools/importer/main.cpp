@@ -35,7 +35,6 @@ int listModules(const ImportOptions& options)
 // takes it), with the progress bar and the closing summary.
 int importModule(const ImportOptions& options, const std::function<ExitCode(BibleImport&)>& run)
 {
-    InterruptGuard::install();
     std::unique_ptr<BibleImport> importer;
     if (options.fromJet)
         importer = std::make_unique<JetImporter>(options, std::cerr);
@@ -79,6 +78,8 @@ int main(int argc, char** argv)
     case ImportOptions::Action::Import:
         break;
     }
+    // From here on a signal stops the run cleanly (a program folder is made before the import starts).
+    InterruptGuard::install();
     if (!options.programFolder.empty()) {
         std::error_code error;
         ProgramFolder folder(options, std::filesystem::read_symlink("/proc/self/exe", error).parent_path(),

@@ -53,6 +53,9 @@ def one(i):
     elif rc == 130:
         if files: problem = "interrupted leaving %s" % files
         if folder_mode and (os.path.exists(target) or os.path.exists(base + "/data")): problem = "interrupted leaving a folder"
+    elif rc == -sig:
+        # Ended by the signal itself before the importer set its handler: nothing may be left.
+        if files or os.path.exists(target if folder_mode else target + "/bible.mdb"): problem = "killed leaving %s" % files
     else:
         problem = "exit %s: %s" % (rc, err.decode()[-200:])
     shutil.rmtree(base)
@@ -60,6 +63,7 @@ def one(i):
 with ThreadPoolExecutor(3) as pool:
     results = list(pool.map(one, range(COUNT)))
 print("runs", len(results), "exit 0", sum(r[4] == 0 for r in results), "exit 130", sum(r[4] == 130 for r in results),
+      "ended by the signal before the handler", sum(r[4] < 0 for r in results),
       "problems", sum(r[5] is not None for r in results))
 for r in results:
     if r[5]: print("PROBLEM", r)
