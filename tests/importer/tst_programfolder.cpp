@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray contents(const QString& path)
@@ -54,6 +57,7 @@ private slots:
     void forceReplacesNothingUnlessAllCanBe();
     void failedEntryLeavesWhatWasThere();
     void fromJetFile();
+    void stuckRunEndsWithoutItsFolders();
 
 private:
     using Run = ImporterRun;
@@ -388,6 +392,36 @@ void TestProgramFolder::fromJetFile()
     const QString entry = QString::fromUtf8(
         contents(data + QStringLiteral("/applications/com.example.Lumenquill.Jet_Bible.desktop")));
     QCOMPARE(entryValue(entry, QStringLiteral("Name")), QStringLiteral("Lumenquill Software — Jet Bible"));
+}
+
+void TestProgramFolder::stuckRunEndsWithoutItsFolders()
+{
+    // A module library that never delivers its data (a FIFO nobody writes to) holds the run after
+    // it made its folders; one signal ends it a second later, and the folders go with it.
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_library.path(), library));
+    QVERIFY(::mkfifo((library + QStringLiteral("/mods.d/stuck.conf")).toLocal8Bit().constData(), 0600) == 0);
+    const QString folder = m_home.filePath(QStringLiteral("Stuck/Text"));
+    const QString data = m_home.filePath(QStringLiteral("stuck-data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE),
+                  {QStringLiteral("--sword-path"), library, QStringLiteral("--program-folder"), folder,
+                   QStringLiteral("Fixture")});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(folder) && QFileInfo::exists(data + QStringLiteral("/applications")), 30000);
+    QTest::qWait(200); // into the read that never returns
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
+    QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("Stuck"))));
+    QVERIFY(!QFileInfo::exists(data));
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolder)
