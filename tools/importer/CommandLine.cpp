@@ -190,6 +190,7 @@ std::string CommandLine::helpText()
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
   or:  lumenquill-import [OPTIONS] --program-folder DIR MODULE
   or:  lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]
+  or:  lumenquill-import --from-jet [OPTIONS] --program-folder DIR FILE.mdb
   or:  lumenquill-import --list [--sword-path DIR]
 
 Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
@@ -204,7 +205,8 @@ a copy of the program, the new bible.mdb and HAND-M.CUR, plus a menu entry
 folder ($XDG_DATA_HOME/applications or ~/.local/share/applications). Remove
 DIR and that entry to remove it.
 
-Options:
+Options (short ones bundle, as -fq; a long one may be shortened while it is
+unambiguous, as --prog; -- ends the options):
   -l, --list            list the installed Bible text modules and exit
   -f, --force           replace OUTPUT if it exists
       --program-folder DIR
