@@ -70,6 +70,24 @@ void TestCommandLine::accepted_data()
                                  << ""
                                  << ""
                                  << "fs";
+    QTest::newRow("bundled short flags") << "-fq M"
+                                         << "M"
+                                         << "bible.mdb"
+                                         << ""
+                                         << ""
+                                         << "fs";
+    QTest::newRow("long prefixes") << "--keep-q --sw /lib --loc=es M"
+                                   << "M"
+                                   << "bible.mdb"
+                                   << "/lib"
+                                   << "es"
+                                   << "q";
+    QTest::newRow("options after the names") << "M o.mdb --force"
+                                             << "M"
+                                             << "o.mdb"
+                                             << ""
+                                             << ""
+                                             << "f";
     QTest::newRow("after double dash") << "-- -odd"
                                        << "-odd"
                                        << "bible.mdb"
@@ -110,6 +128,15 @@ void TestCommandLine::rejected_data()
                                    << "--locale needs a value";
     QTest::newRow("value for a flag") << "--force=yes KJV"
                                       << "--force takes no value";
+    QTest::newRow("ambiguous prefix")
+        << "--keep KJV"
+        << "option --keep is ambiguous (--keep-quotes, --keep-pilcrow, --keep-titles)";
+    QTest::newRow("unknown short option") << "-x KJV"
+                                          << "unknown option -x";
+    QTest::newRow("unknown short option in a bundle") << "-fx KJV"
+                                                      << "unknown option -x";
+    QTest::newRow("option after double dash is a name") << "-- KJV --force o.mdb"
+                                                        << "too many";
     QTest::newRow("too many") << "KJV a.mdb b.mdb"
                               << "too many";
     QTest::newRow("list with module") << "--list KJV"

@@ -1,3 +1,4 @@
+#include "ImporterRun.h"
 #include "MdbQuery.h"
 
 #include "search/ResultLine.h"
@@ -16,19 +17,6 @@
 // same lines from either.
 
 namespace {
-
-struct Run {
-    int exitCode;
-    QString errors;
-};
-
-Run import(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE), arguments);
-    process.waitForFinished(60000);
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
 
 QByteArray lines(const QString& folder, const Statement& statement)
 {
@@ -66,16 +54,18 @@ void TestFromJet::initTestCase()
 void TestFromJet::convertsTablesOrderAndText_data()
 {
     QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<QStringList>("books");
     QTest::addColumn<int>("verses");
-    QTest::newRow("ordered query") << "small-ordered.mdb"
+    // small-ordered.mdb holds a verse without a book title, which only --skip-unlisted leaves out.
+    QTest::newRow("ordered query") << "small-ordered.mdb" << QStringList{"--skip-unlisted"}
                                    << QStringList{"Genesis", "Psalms",  "Matthew",
                                                   "John",    "Hebrews", "Revelation of John"}
                                    << 11;
     QTest::newRow("query without an order")
-        << "small-plain.mdb"
+        << "small-plain.mdb" << QStringList{}
         << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"} << 11;
-    QTest::newRow("accented text") << "small-spanish.mdb"
+    QTest::newRow("accented text") << "small-spanish.mdb" << QStringList{}
                                    << QStringList{"Genesis", "Psalms", "John", "Revelation of John"} << 4;
 }
 
@@ -89,8 +79,9 @@ void TestFromJet::convertsTablesOrderAndText()
     QDir().mkpath(dir.path() + QStringLiteral("/sqlite"));
     const QString jet = dir.path() + QStringLiteral("/jet/bible.mdb");
     QVERIFY(QFile::copy(QFINDTESTDATA(QStringLiteral("../fixtures/jet/") + fixture), jet));
-    const Run run = import(
-        {QStringLiteral("--from-jet"), QStringLiteral("-q"), jet, dir.path() + QStringLiteral("/sqlite")});
+    QFETCH(QStringList, options);
+    const ImporterRun run = runImporter(QStringList{QStringLiteral("--from-jet"), QStringLiteral("-q")} +
+                                        options + QStringList{jet, dir.path() + QStringLiteral("/sqlite")});
     QCOMPARE(run.exitCode, 0);
     const QString output = dir.path() + QStringLiteral("/sqlite/bible.mdb");
     MdbQuery db(output);
@@ -114,13 +105,15 @@ void TestFromJet::convertsTablesOrderAndText()
 
 void TestFromJet::failuresLeaveNothing_data()
 {
-    QTest::addColumn<QString>("input"); // "missing", "text", "truncated", "exists"
+    QTest::addColumn<QString>("input"); // "missing", "text", "truncated", "exists", "ordered" (as it is)
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("no such file") << "missing" << 3 << "no file named";
     QTest::newRow("not a database") << "text" << 1 << "cannot read the book list";
     QTest::newRow("truncated Jet file") << "truncated" << 1 << "truncated";
     QTest::newRow("output exists") << "exists" << 6 << "exists";
+    QTest::newRow("a verse of no listed book")
+        << "ordered" << 1 << "1 verses of BibleTable belong to no book that qryBooktitles lists";
 }
 
 void TestFromJet::failuresLeaveNothing()
@@ -147,9 +140,10 @@ void TestFromJet::failuresLeaveNothing()
         QFile existing(dir.path() + QStringLiteral("/out/bible.mdb"));
         QVERIFY(existing.open(QIODevice::WriteOnly));
     }
-    const Run run = import({QStringLiteral("--from-jet"), source, dir.path() + QStringLiteral("/out")});
+    const ImporterRun run =
+        runImporter({QStringLiteral("--from-jet"), source, dir.path() + QStringLiteral("/out")});
     QCOMPARE(run.exitCode, exitCode);
-    QVERIFY2(run.errors.contains(message), qPrintable(run.errors));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QCOMPARE(QDir(dir.path() + QStringLiteral("/out")).entryList(QDir::Files | QDir::Hidden),
              input == QLatin1String("exists") ? QStringList{"bible.mdb"} : QStringList());
 }

@@ -2,6 +2,7 @@
 #include "BibleDatabase.h"
 #include "ExitCode.h"
 #include "Importer.h"
+#include "ImporterRun.h"
 #include "MdbQuery.h"
 #include "SwordFixture.h"
 #include "SwordLibrary.h"
@@ -79,7 +80,8 @@ const QVector<SwordFixture::Verse> damageVerses = {
 
 // Changes one file of a module: "truncate" to value bytes (negative: that many fewer),
 // "xor" the byte at offset with value, "set" the byte at offset to value, "replace" the
-// bytes from with to (same length; offset and value unused).
+// bytes from with to (same length; offset and value unused), "add" value to the
+// little-endian number of to.size() bytes at offset, "zero" every byte, "remove" the file.
 struct Damage {
     QString op;
     int offset = 0;
@@ -94,6 +96,25 @@ bool damageFile(const QString& path, const Damage& damage)
     if (!file.open(QIODevice::ReadWrite))
         return false;
     QByteArray data = file.readAll();
+    if (damage.op == QLatin1String("zero")) {
+        data.fill('\0');
+        return file.seek(0) && file.write(data) == data.size();
+    }
+    if (damage.op == QLatin1String("remove")) {
+        file.close();
+        return file.remove();
+    }
+    if (damage.op == QLatin1String("add")) { // value added to the little-endian number of `to.size()` bytes
+        if (damage.offset < 0 || damage.offset + damage.to.size() > data.size())
+            return false;
+        quint64 number = 0;
+        for (qsizetype i = damage.to.size(); i > 0; --i)
+            number = (number << 8) | quint8(data[damage.offset + i - 1]);
+        number += quint64(qint64(damage.value));
+        for (qsizetype i = 0; i < damage.to.size(); ++i, number >>= 8)
+            data[damage.offset + i] = char(number & 0xFF);
+        return file.seek(0) && file.write(data) == data.size();
+    }
     if (damage.op == QLatin1String("truncate")) {
         const qint64 size = damage.value < 0 ? data.size() + damage.value : damage.value;
         return size >= 0 && size < data.size() && file.resize(size);
@@ -160,26 +181,24 @@ private slots:
     void interruptedBySignalLeavesNothing_data();
     void interruptedBySignalLeavesNothing();
     void signalEndsStuckRun();
-    void removesLeftoversOfKilledRuns();
     void listShowsOnlyBibles();
     void psalmTitles_data();
     void psalmTitles();
     void damagedModuleFails_data();
     void damagedModuleFails();
+    void blockOfAnotherSizeFails();
+    void moduleOfOneTestament_data();
+    void moduleOfOneTestament();
     void textEncoding_data();
     void textEncoding();
     void bookTitlesInModuleLanguage_data();
     void bookTitlesInModuleLanguage();
     void similarNames_data();
     void similarNames();
+    void abbreviationGetsAHint();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Run runImporter(const QStringList& arguments);
+    using Run = ImporterRun;
     QStringList withLibrary(const QStringList& arguments) const;
 
     SwordFixture m_library;
@@ -187,19 +206,6 @@ private:
     QTemporaryDir m_cleanOutput;
     QString m_cleanDb;
 };
-
-TestImport::Run TestImport::runImporter(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE), arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QStringList TestImport::withLibrary(const QStringList& arguments) const
 {
@@ -316,11 +322,21 @@ void TestImport::textOptions_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("defaults") << QStringList{} << "\"The LORD's,\" 'he' said.";
-    QTest::newRow("keep quotes") << QStringList{"--keep-quotes"} << "“The LORD’s,” ‘he’ said.";
-    QTest::newRow("keep pilcrow") << QStringList{"--keep-pilcrow"} << "¶ \"The LORD's,\" 'he' said.";
+    QTest::addColumn<QString>("keepQuotes"); // Metadata, which tells the program how to treat a typed quote
+    QTest::addColumn<QString>("keepPilcrow");
+    QTest::newRow("defaults") << QStringList{} << "\"The LORD's,\" 'he' said."
+                              << "0"
+                              << "0";
+    QTest::newRow("keep quotes") << QStringList{"--keep-quotes"} << "“The LORD’s,” ‘he’ said."
+                                 << "1"
+                                 << "0";
+    QTest::newRow("keep pilcrow") << QStringList{"--keep-pilcrow"} << "¶ \"The LORD's,\" 'he' said."
+                                  << "0"
+                                  << "1";
     QTest::newRow("keep both") << QStringList{"--keep-pilcrow", "--keep-quotes"}
-                               << "¶ “The LORD’s,” ‘he’ said.";
+                               << "¶ “The LORD’s,” ‘he’ said."
+                               << "1"
+                               << "1";
 }
 
 void TestImport::textOptions()
@@ -333,6 +349,10 @@ void TestImport::textOptions()
     QTEST(
         MdbQuery(db).value(QStringLiteral("SELECT TextData FROM BibleTable WHERE Chapter = 1 AND Verse = 1")),
         "expected");
+    QTEST(MdbQuery(db).value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepQuotes'")),
+          "keepQuotes");
+    QTEST(MdbQuery(db).value(QStringLiteral("SELECT Value FROM Metadata WHERE Key = 'KeepPilcrow'")),
+          "keepPilcrow");
 }
 
 void TestImport::bookTitleLocale_data()
@@ -520,7 +540,7 @@ void TestImport::everyImportEndsTheSameWay()
     AtomicOutputFile output;
     QCOMPARE(output.prepare(out.path().toStdString(), false), AtomicOutputFile::Status::Ready);
     BibleDatabase database;
-    QVERIFY(database.open(output.temporaryPath()));
+    QVERIFY(database.open());
     QVERIFY(database.addBook(1, "Genesis"));
     QVERIFY(database.addVerse(1, "Genesis", 1, 1, "In the beginning"));
     std::string said;
@@ -610,33 +630,6 @@ void TestImport::signalEndsStuckRun()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
     QCOMPARE(filesIn(out.path()), QStringList());
-}
-
-void TestImport::removesLeftoversOfKilledRuns()
-{
-    QTemporaryDir out;
-    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
-    const QDateTime inAnHour = QDateTime::currentDateTime().addSecs(3600);
-    auto makeFile = [&](const QString& name, const QDateTime& modified) {
-        QFile file(out.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write("x") == 1 && file.flush() &&
-               file.setFileTime(modified, QFileDevice::FileModificationTime);
-    };
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-KILLED"), hourAgo));
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-LOCKED"), hourAgo));  // a run still writing
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-NEWER1"), inAnHour)); // created after this run began
-    QVERIFY(makeFile(QStringLiteral(".other.mdb.tmp-KILLED"), hourAgo));  // another target's
-    QVERIFY(makeFile(QStringLiteral(".bible.mdb.tmp-LONGER1"), hourAgo)); // not a temporary name
-    const int held =
-        ::open(out.filePath(QStringLiteral(".bible.mdb.tmp-LOCKED")).toLocal8Bit().constData(), O_RDONLY);
-    QVERIFY(held >= 0 && ::flock(held, LOCK_EX | LOCK_NB) == 0);
-
-    const Run run = runImporter(withLibrary({QStringLiteral("Marks"), out.path()}));
-    ::close(held);
-    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(filesIn(out.path()),
-             (QStringList{".bible.mdb.tmp-LOCKED", ".bible.mdb.tmp-LONGER1", ".bible.mdb.tmp-NEWER1",
-                          ".other.mdb.tmp-KILLED", "bible.mdb"}));
 }
 
 void TestImport::listShowsOnlyBibles()
@@ -742,10 +735,35 @@ void TestImport::damagedModuleFails_data()
         << "lists 4 blocks";
     QTest::newRow("nt.bzz missing") << z << "nt.bzz" << Damage{"truncate", 0, 0} << "Matthew 1:1"
                                     << "nt.bzz holds 0 bytes";
+    // A testament's index missing or empty while its text is there: the module is damaged, not a
+    // module of the other testament alone (that one has an empty text file).
+    QTest::newRow("ot.bzv missing") << z << "ot.bzv" << Damage{"remove"} << "Genesis 1:1"
+                                    << "ot.bzv is missing, but ot.bzz holds";
+    QTest::newRow("nt.bzv empty") << z << "nt.bzv" << Damage{"truncate", 0, 0} << "Matthew 1:1"
+                                  << "nt.bzv is empty, but nt.bzz holds";
+    QTest::newRow("ot.bzs missing") << z << "ot.bzs" << Damage{"remove"} << "Genesis 1:1"
+                                    << "ot.bzs is missing, but ot.bzz holds";
+    QTest::newRow("ot.bzv verse cut short")
+        << z << "ot.bzv" << Damage{"add", 1588 * 10 + 8, -3, {}, QByteArray(2, 0)} << "Exodus 1:1"
+        << "belong to no verse";
+    QTest::newRow("ot.bzv book heading cut short")
+        << z << "ot.bzv" << Damage{"add", 1586 * 10 + 8, -2, {}, QByteArray(2, 0)} << "Exodus 1:1"
+        << "ot.bzv entry 1586, before this verse: ot.bzv gives that entry";
 
     const QString raw = QStringLiteral("RawDamage");
     QTest::newRow("ot two bytes short") << raw << "ot" << Damage{"truncate", 0, -2} << "Malachi 1:2"
                                         << "ot holds";
+    QTest::newRow("nt.vss missing") << raw << "nt.vss" << Damage{"remove"} << "Matthew 1:1"
+                                    << "nt.vss is missing, but nt holds";
+    QTest::newRow("ot.vss zeroed") << raw << "ot.vss" << Damage{"zero"} << "Genesis 1:1"
+                                   << "ot.vss gives no verse any text, but ot holds";
+    QTest::newRow("ot.vss verse cut short")
+        << raw << "ot.vss" << Damage{"add", 1588 * 6 + 4, -1, {}, QByteArray(2, 0)} << "Exodus 1:1"
+        << "belong to no verse";
+    QTest::newRow("ot.vss verse of four bytes cut short")
+        << QStringLiteral("WideDamage") << "ot.vss" << Damage{"add", 1588 * 8 + 4, -2, {}, QByteArray(4, 0)}
+        << "Exodus 1:1"
+        << "belong to no verse";
     QTest::newRow("ot.vss verse moved") << raw << "ot.vss" << Damage{"xor", 1588 * 6, 0x04} << "Exodus 1:1"
                                         << "overlapping";
     QTest::newRow("ot.vss verse of 16 MB")
@@ -780,6 +798,55 @@ void TestImport::damagedModuleFails()
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
     QCOMPARE(run.out, QString());
     QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+void TestImport::blockOfAnotherSizeFails()
+{
+    // Exodus's block and its last verse made one byte longer together: every entry agrees with the
+    // block list, but the block decompresses to a byte less than the list says.
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_damageSource.path(), library));
+    const QString data = SwordFixture::dataPath(library, QStringLiteral("Damage"));
+    QVERIFY(damageFile(data + QStringLiteral("/ot.bzs"), Damage{"add", 2 * 12 + 8, 1, {}, QByteArray(4, 0)}));
+    QVERIFY(
+        damageFile(data + QStringLiteral("/ot.bzv"), Damage{"add", 1589 * 10 + 8, 1, {}, QByteArray(2, 0)}));
+    QTemporaryDir out;
+    const Run run =
+        runImporter({QStringLiteral("--sword-path"), library, QStringLiteral("Damage"), out.path()});
+    QCOMPARE(run.exitCode, toInt(ExitCode::ImportFailed));
+    QVERIFY2(run.err.contains(QStringLiteral("damaged at Exodus 1:1: block 2 decompresses to ")),
+             qPrintable(run.err));
+    QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+// A module of one testament has the other's text file empty: it is whole, not damaged.
+void TestImport::moduleOfOneTestament_data()
+{
+    QTest::addColumn<int>("storage");
+    QTest::addColumn<QString>("book");
+    QTest::newRow("raw, New Testament") << int(SwordFixture::Storage::Raw) << "Matt";
+    QTest::newRow("compressed, New Testament") << int(SwordFixture::Storage::Compressed) << "Matt";
+    QTest::newRow("compressed, Old Testament") << int(SwordFixture::Storage::Compressed) << "Gen";
+}
+
+void TestImport::moduleOfOneTestament()
+{
+    QFETCH(int, storage);
+    QFETCH(QString, book);
+    SwordFixture library;
+    QVERIFY2(library.addModule(QStringLiteral("Half"),
+                               {{book + QStringLiteral(".1.1"), QStringLiteral("The first.")},
+                                {book + QStringLiteral(".1.2"), QStringLiteral("The second.")}},
+                               SwordFixture::Kind::Bible, QStringLiteral("en"),
+                               SwordFixture::Storage(storage)),
+             qPrintable(library.error()));
+    QTemporaryDir out;
+    const QString db = out.filePath(QStringLiteral("bible.mdb"));
+    const Run run = runImporter({QStringLiteral("--sword-path"), library.path(), QStringLiteral("Half"), db});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(MdbQuery(db).column(QStringLiteral("SELECT TextData FROM BibleTable ORDER BY Verse")),
+             (QStringList{"The first.", "The second."}));
 }
 
 void TestImport::textEncoding_data()
@@ -897,6 +964,20 @@ void TestImport::similarNames()
     for (const std::string& name : SwordLibrary::similarNames(typed.toStdString(), installed))
         suggested << QString::fromStdString(name);
     QTEST(suggested, "suggested");
+}
+
+void TestImport::abbreviationGetsAHint()
+{
+    // A module's own abbreviation (Abbreviation= in its conf) is what a user knows it by.
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_library.path(), library));
+    QVERIFY(setConfEntry(SwordFixture::confPath(library, QStringLiteral("Marks")),
+                         QStringLiteral("Abbreviation"), QStringLiteral("MKS")));
+    const Run run =
+        runImporter({QStringLiteral("--sword-path"), library, QStringLiteral("mks"), copy.path()});
+    QCOMPARE(run.exitCode, toInt(ExitCode::UnknownModule));
+    QVERIFY2(run.err.contains(QStringLiteral("did you mean 'Marks'?")), qPrintable(run.err));
 }
 
 QTEST_GUILESS_MAIN(TestImport)

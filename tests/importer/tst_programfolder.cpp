@@ -1,6 +1,8 @@
 // lumenquill-import --program-folder: a program folder and a menu entry of the user's own, made by the
 // built importer in a temporary home from a fixture module.
 #include "CommandLine.h"
+#include "ExitCode.h"
+#include "ImporterRun.h"
 #include "MdbQuery.h"
 #include "ProgramFolder.h"
 #include "SwordFixture.h"
@@ -12,6 +14,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,18 +47,20 @@ private slots:
     void commandLine();
     void execLineQuotesThePath_data();
     void execLineQuotesThePath();
+    void entryLaunchesFromAnyFolderName();
     void applicationsFolder_data();
     void applicationsFolder();
     void makesFolderAndEntry();
     void refusesExistingUnlessForced();
     void failedImportLeavesNothing();
+    void plantedLinksAreNotFollowed();
+    void forceReplacesNothingUnlessAllCanBe();
+    void failedEntryLeavesWhatWasThere();
+    void fromJetFile();
+    void stuckRunEndsWithoutItsFolders();
 
 private:
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ImporterRun;
     Run runImporter(const QStringList& arguments, const QString& xdgDataHome = QString());
 
     SwordFixture m_library;
@@ -78,22 +85,13 @@ void TestProgramFolder::initTestCase()
 TestProgramFolder::Run TestProgramFolder::runImporter(const QStringList& arguments,
                                                       const QString& xdgDataHome)
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), m_home.path());
     environment.remove(QStringLiteral("XDG_DATA_HOME"));
     if (!xdgDataHome.isEmpty())
         environment.insert(QStringLiteral("XDG_DATA_HOME"), xdgDataHome);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE),
-                  QStringList{QStringLiteral("--sword-path"), m_library.path()} + arguments);
-    Run run;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return ::runImporter(QStringList{QStringLiteral("--sword-path"), m_library.path()} + arguments,
+                         environment);
 }
 
 void TestProgramFolder::commandLine_data()
@@ -150,7 +148,7 @@ void TestProgramFolder::execLineQuotesThePath_data()
     // In the quotes ", `, $ and \ take a backslash, % is doubled; then the value's own escaping
     // doubles every backslash.
     QTest::newRow("reserved characters") << "/h/a\"b`c$d%e\\f/lumenquill"
-                                         << "\"/h/a\\\\\"b\\\\`c\\\\$d%%e\\\\\\\\f/lumenquill\""
+                                         << "env \"/h/a\\\\\"b\\\\`c\\\\$d%%e\\\\\\\\f/lumenquill\""
                                          << "/h/a\"b`c$d%e\\\\f/lumenquill";
 }
 
@@ -163,6 +161,32 @@ void TestProgramFolder::execLineQuotesThePath()
     QTEST(entryValue(entry, QStringLiteral("TryExec")), "tryExec");
     QCOMPARE(entryValue(entry, QStringLiteral("Name")),
              QStringLiteral("Lumenquill Software — World English Bible"));
+}
+
+void TestProgramFolder::entryLaunchesFromAnyFolderName()
+{
+    // The entry as a desktop launches it: a stand-in program in a folder whose name needs quoting
+    // and holds a %, started by gio.
+    const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+    if (gio.isEmpty())
+        QSKIP("gio is not installed (Debian package libglib2.0-bin)");
+    const QString folder = m_home.filePath(QStringLiteral("Launch/50% \"off\" $HOME"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/lumenquill");
+    const QString launched = m_home.filePath(QStringLiteral("launched"));
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + launched.toUtf8() + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString entryPath = m_home.filePath(QStringLiteral("launch.desktop"));
+    QFile entry(entryPath);
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write(QByteArray::fromStdString(ProgramFolder::desktopEntry(program.toStdString(), "Test")));
+    entry.close();
+    const ProcessRun run = runWhileAnswering(gio, {QStringLiteral("launch"), entryPath});
+    QVERIFY2(run.exitCode == 0, run.errors.constData());
+    QTRY_VERIFY(QFileInfo::exists(launched));
 }
 
 void TestProgramFolder::applicationsFolder_data()
@@ -272,6 +296,132 @@ void TestProgramFolder::failedImportLeavesNothing()
     QCOMPARE(run.exitCode, 3);
     QVERIFY(!QFileInfo::exists(folder));
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("/applications")));
+}
+
+void TestProgramFolder::plantedLinksAreNotFollowed()
+{
+    // Links planted at every name a temporary file could have had before: none is written through,
+    // renamed or removed.
+    const QString folder = m_home.filePath(QStringLiteral("Planted"));
+    const QString data = m_home.filePath(QStringLiteral("planted-data"));
+    QVERIFY(QDir().mkpath(folder) && QDir().mkpath(data + QStringLiteral("/applications")));
+    const QString victim = m_home.filePath(QStringLiteral("victim.txt"));
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("precious") == 8);
+    file.close();
+    const QStringList planted{
+        folder + QStringLiteral("/.lumenquill.tmp"), folder + QStringLiteral("/.HAND-M.CUR.tmp"),
+        folder + QStringLiteral("/.bible.mdb.tmp"),
+        data + QStringLiteral("/applications/.com.example.Lumenquill.Fixture.desktop.tmp")};
+    for (const QString& link : planted)
+        QVERIFY(QFile::link(victim, link));
+
+    const Run run = runImporter(
+        {QStringLiteral("--quiet"), QStringLiteral("--program-folder"), folder, QStringLiteral("Fixture")},
+        data);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(contents(victim), QByteArray("precious"));
+    QVERIFY(QFileInfo(victim).permissions().testFlag(QFileDevice::ExeOwner) == false);
+    for (const QString& link : planted)
+        QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{".HAND-M.CUR.tmp", ".bible.mdb.tmp", ".lumenquill.tmp", "HAND-M.CUR", "bible.mdb",
+                          "lumenquill"}));
+    QVERIFY(!QFileInfo(folder + QStringLiteral("/lumenquill")).isSymLink());
+}
+
+void TestProgramFolder::forceReplacesNothingUnlessAllCanBe()
+{
+    const QString folder = m_home.filePath(QStringLiteral("Forced"));
+    const QString data = m_home.filePath(QStringLiteral("forced-data"));
+    const QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--force"),
+                                QStringLiteral("--program-folder"), folder, QStringLiteral("Fixture")};
+    QCOMPARE(runImporter(arguments, data).exitCode, 0);
+    const QByteArray database = contents(folder + QStringLiteral("/bible.mdb"));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/lumenquill")));
+    QVERIFY(QDir().mkdir(folder + QStringLiteral("/lumenquill"))); // the program cannot be replaced
+
+    const Run run = runImporter(arguments, data);
+    QCOMPARE(run.exitCode, toInt(ExitCode::OutputExists));
+    QVERIFY2(run.err.contains(QStringLiteral("is a folder; it is never replaced")), qPrintable(run.err));
+    QCOMPARE(contents(folder + QStringLiteral("/bible.mdb")), database);
+    QVERIFY(QFileInfo(folder + QStringLiteral("/lumenquill")).isDir());
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"HAND-M.CUR", "bible.mdb", "lumenquill"}));
+}
+
+void TestProgramFolder::failedEntryLeavesWhatWasThere()
+{
+    // The applications folder cannot be made (a file has its name): the run fails and removes the
+    // folders it made, but not the folder that was there with the user's file in it.
+    const QString parent = m_home.filePath(QStringLiteral("Users"));
+    QVERIFY(QDir().mkpath(parent));
+    QFile mine(parent + QStringLiteral("/mine.txt"));
+    QVERIFY(mine.open(QIODevice::WriteOnly));
+    mine.close();
+    const QString data = m_home.filePath(QStringLiteral("blocked-data"));
+    QVERIFY(QDir().mkpath(data));
+    QFile blocker(data + QStringLiteral("/applications"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const QString folder = parent + QStringLiteral("/New/Text");
+    const Run run =
+        runImporter({QStringLiteral("--program-folder"), folder, QStringLiteral("Fixture")}, data);
+    QCOMPARE(run.exitCode, toInt(ExitCode::FolderNotWritable));
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"mine.txt"});
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"applications"});
+}
+
+void TestProgramFolder::fromJetFile()
+{
+    const QString folder = m_home.filePath(QStringLiteral("Jet Bible"));
+    const QString data = m_home.filePath(QStringLiteral("jet-data"));
+    const Run run = runImporter({QStringLiteral("--quiet"), QStringLiteral("--from-jet"),
+                                 QStringLiteral("--program-folder"), folder,
+                                 QFINDTESTDATA("../fixtures/jet/small-plain.mdb")},
+                                data);
+    if (run.exitCode == 1 && run.err.contains(QStringLiteral("reads no Jet")))
+        QSKIP("this build reads no Jet files");
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(MdbQuery(folder + QStringLiteral("/bible.mdb"))
+                 .value(QStringLiteral("SELECT count(*) FROM BibleTable")),
+             QStringLiteral("11"));
+    const QString entry = QString::fromUtf8(
+        contents(data + QStringLiteral("/applications/com.example.Lumenquill.Jet_Bible.desktop")));
+    QCOMPARE(entryValue(entry, QStringLiteral("Name")), QStringLiteral("Lumenquill Software — Jet Bible"));
+}
+
+void TestProgramFolder::stuckRunEndsWithoutItsFolders()
+{
+    // A module library that never delivers its data (a FIFO nobody writes to) holds the run after
+    // it made its folders; one signal ends it a second later, and the folders go with it.
+    QTemporaryDir copy;
+    const QString library = copy.filePath(QStringLiteral("library"));
+    QVERIFY(SwordFixture::copyLibrary(m_library.path(), library));
+    QVERIFY(::mkfifo((library + QStringLiteral("/mods.d/stuck.conf")).toLocal8Bit().constData(), 0600) == 0);
+    const QString folder = m_home.filePath(QStringLiteral("Stuck/Text"));
+    const QString data = m_home.filePath(QStringLiteral("stuck-data"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(LUMENQUILL_IMPORT_EXE),
+                  {QStringLiteral("--sword-path"), library, QStringLiteral("--program-folder"), folder,
+                   QStringLiteral("Fixture")});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFileInfo::exists(folder) && QFileInfo::exists(data + QStringLiteral("/applications")), 30000);
+    QTest::qWait(200); // into the read that never returns
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
+    QVERIFY(!QFileInfo::exists(m_home.filePath(QStringLiteral("Stuck"))));
+    QVERIFY(!QFileInfo::exists(data));
 }
 
 QTEST_GUILESS_MAIN(TestProgramFolder)

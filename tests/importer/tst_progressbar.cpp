@@ -1,4 +1,7 @@
+#include "BarMessages.h"
 #include "ProgressBar.h"
+
+#include <QSet>
 
 #include <QTest>
 
@@ -6,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sstream>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -88,6 +92,8 @@ private slots:
     void fitsTheTerminal_data();
     void fitsTheTerminal();
     void redrawsOnResize();
+    void keepsOneWidth();
+    void messageStartsOnItsOwnLine();
 };
 
 void TestProgressBar::fitsTheTerminal_data()
@@ -112,6 +118,10 @@ void TestProgressBar::fitsTheTerminal_data()
     QTest::newRow("12 columns") << 12 << "engKJV2006eb"
                                 << "Revelation of John"
                                 << " 50% Revela";
+    // Wide characters fill two cells each: 14 cells are left for the detail.
+    QTest::newRow("40 columns, wide characters") << 40 << "chiCUV"
+                                                 << "創世記創世記創世記創世記"
+                                                 << "chiCUV [#####     ]  50% 創世記創世記創";
     QTest::newRow("long label") << 40 << QString(60, 'M') << "Genesis"
                                 << "";
     QTest::newRow("1 column") << 1 << "engKJV2006eb"
@@ -159,6 +169,39 @@ void TestProgressBar::redrawsOnResize()
     bar.update(0.5, "Revelation of John");
     const QByteArray redrawn = terminal.take();
     QCOMPARE(redrawn, QByteArray("\rengKJV2006eb [#####     ]  50% Revelati\x1b[K"));
+}
+
+void TestProgressBar::keepsOneWidth()
+{
+    // Short and long book titles in turn: the bar does not grow and shrink with them.
+    const ProgressBar bar(nullptr, false, "engKJV2006eb");
+    for (const int columns : {40, 60, 80}) {
+        QSet<qsizetype> widths;
+        for (const char* title : {"Job", "Revelation of John", "Ruth", "II Chronicles", ""}) {
+            const QString line = QString::fromStdString(bar.line(500, title, columns));
+            widths << line.indexOf(QLatin1Char(']')) - line.indexOf(QLatin1Char('['));
+        }
+        QVERIFY2(widths.size() == 1, qPrintable(QString::number(columns)));
+    }
+}
+
+void TestProgressBar::messageStartsOnItsOwnLine()
+{
+    Terminal terminal(80);
+    QVERIFY(terminal.isValid());
+    ProgressBar bar(terminal.stream(), true, "engKJV2006eb");
+    std::ostringstream written;
+    {
+        const BarMessages lineEnds(bar, written);
+        bar.update(0.5, "Genesis");
+        written << "lumenquill-import: interrupted; no file written\n";
+        written << "second line\n"; // the bar's line is ended once
+    }
+    QCOMPARE(terminal.take(),
+             QByteArray("\rengKJV2006eb [###############               ]  50% Genesis\x1b[K\n"));
+    QCOMPARE(written.str(), std::string("lumenquill-import: interrupted; no file written\nsecond line\n"));
+    bar.finish(); // the line was ended already: no empty line
+    QCOMPARE(terminal.take(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestProgressBar)

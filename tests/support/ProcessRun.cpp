@@ -6,7 +6,14 @@
 
 ProcessRun runWhileAnswering(const QString& program, const QStringList& arguments, int timeoutMs)
 {
+    return runWhileAnswering(program, arguments, QProcessEnvironment::systemEnvironment(), timeoutMs);
+}
+
+ProcessRun runWhileAnswering(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& environment, int timeoutMs)
+{
     QProcess process;
+    process.setProcessEnvironment(environment);
     QEventLoop loop;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);

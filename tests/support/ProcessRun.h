@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -17,3 +18,7 @@ struct ProcessRun {
 // asking for the clipboard, a screen reader asking for the window). A run that lasts past `timeoutMs`
 // is killed.
 ProcessRun runWhileAnswering(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
+
+// The same, with `environment` as the program's whole environment.
+ProcessRun runWhileAnswering(const QString& program, const QStringList& arguments,
+                             const QProcessEnvironment& environment, int timeoutMs = 60000);

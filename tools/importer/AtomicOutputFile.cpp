@@ -1,28 +1,47 @@
 #include "AtomicOutputFile.h"
 
+#include "BibleDatabase.h"
+#include "FileOps.h"
 #include "InterruptGuard.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+#include <fstream>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// When this run started: a temporary file older than that, which no running import
-// holds locked, was left by a run that was killed.
-const fs::file_time_type runStart = fs::file_time_type::clock::now();
+// When this run started: a leftover is older than that.
+const int64_t runStart = FileOps::now();
 
-bool isTemporaryName(const std::string& name, const std::string& prefix)
+uint32_t bigEndian(const unsigned char* bytes)
 {
-    return name.size() == prefix.size() + 6 && name.starts_with(prefix);
+    return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// Removes path if it is provably what a killed import left (see the header).
+void removeIfLeftover(const std::string& path)
+{
+    if (!FileOps::isOwnOlderFile(path, runStart))
+        return;
+    const int fd = FileOps::openForReading(path);
+    if (fd < 0)
+        return;
+    unsigned char start[100] = {};
+    const long got = FileOps::isSameFile(fd, path) && FileOps::tryLock(fd)
+                         ? FileOps::readStart(fd, start, sizeof start)
+                         : -1;
+    const size_t markerSize = std::strlen(AtomicOutputFile::unfinishedMarker);
+    const bool marked = got >= static_cast<long>(markerSize) &&
+                        std::memcmp(start, AtomicOutputFile::unfinishedMarker, markerSize) == 0;
+    const bool database = got >= 72 && std::memcmp(start, "SQLite format 3", 16) == 0 &&
+                          bigEndian(start + 68) == BibleDatabase::applicationId;
+    if ((marked || database) && FileOps::isSameFile(fd, path))
+        FileOps::remove(path);
+    FileOps::close(fd);
 }
 
 void removeLeftovers(const fs::path& folder, const std::string& prefix)
@@ -30,29 +49,9 @@ void removeLeftovers(const fs::path& folder, const std::string& prefix)
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
-        if (!isTemporaryName(name, prefix) || !entry.is_regular_file(ec) || entry.is_symlink(ec))
-            continue;
-        const auto modified = fs::last_write_time(entry.path(), ec);
-        if (ec || modified >= runStart)
-            continue;
-        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        // A running import holds its temporary file locked.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlink(entry.path().c_str());
-        ::close(fd);
+        if (name.size() == prefix.size() + 6 && name.starts_with(prefix))
+            removeIfLeftover(entry.path().string());
     }
-}
-
-bool syncPath(const std::string& path, int flags)
-{
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 } // namespace
@@ -62,107 +61,196 @@ AtomicOutputFile::~AtomicOutputFile()
     discard();
 }
 
-AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite)
+AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite, unsigned mode,
+                                                   bool exact)
 {
     discard();
     m_overwrite = overwrite;
+    m_mode = mode;
+    m_placed = Placed::No;
     std::error_code ec;
     fs::path path(target);
-    if (fs::is_directory(path, ec))
+    // A folder, or a link to one written as "NAME/": the output is bible.mdb in it. A link to a folder
+    // without the slash may be one another user planted, and is never followed.
+    const bool folder =
+        !exact && (FileOps::isFolder(target) || (target.ends_with('/') && fs::is_directory(path, ec)));
+    if (folder)
         path /= defaultFileName;
     m_targetPath = path.string();
 
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    if (!fs::is_directory(folder, ec)) {
-        m_error = "output folder " + folder.string() + " does not exist";
+    const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec)) {
+        m_error = "output folder " + parent.string() + " does not exist";
         return Status::FolderNotWritable;
     }
-    if (fs::is_directory(path, ec)) {
+    if (FileOps::isFolder(m_targetPath)) {
         m_error = m_targetPath + " is a folder; it is never replaced";
         return Status::OutputExists;
     }
-    if (fs::exists(fs::symlink_status(path, ec)) && !overwrite) {
+    if (fs::is_directory(path, ec)) {
+        m_error =
+            m_targetPath + " is a link to a folder; it is never followed (write NAME/ to write into it)";
+        return Status::OutputExists;
+    }
+    if (FileOps::exists(m_targetPath) && !overwrite) {
         m_error = m_targetPath + " already exists (use --force to replace it)";
         return Status::OutputExists;
     }
-    if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-        m_error = "cannot write to output folder " + folder.string() + ": " + std::strerror(errno);
-        return Status::FolderNotWritable;
-    }
 
-    const std::string prefix = "." + path.filename().string() + ".tmp-";
-    removeLeftovers(folder, prefix);
-    std::string pattern = (folder / (prefix + "XXXXXX")).string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkstemp(buffer.data());
-    if (fd < 0) {
+    const std::string prefix = "." + path.filename().string() + ".lumenquill-import-";
+    removeLeftovers(parent, prefix);
+    m_fd = FileOps::createUnique(parent.string(), prefix, m_temporaryPath);
+    if (m_fd < 0) {
         const int code = errno;
-        m_error = "cannot create a file in " + folder.string() + ": " + std::strerror(code);
+        m_error = "cannot write to output folder " + parent.string() + ": " + std::strerror(code);
         return code == EACCES || code == EPERM || code == EROFS ? Status::FolderNotWritable : Status::Failed;
     }
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    m_lockFd = fd;
-    m_temporaryPath = buffer.data();
-    InterruptGuard::setCleanupPath(m_temporaryPath);
+    FileOps::tryLock(m_fd);
+    m_cleanupSlot = InterruptGuard::addCleanupPath(m_temporaryPath);
+    if (!write(unfinishedMarker)) {
+        discard();
+        return Status::Failed;
+    }
     return Status::Ready;
 }
 
-bool AtomicOutputFile::moveIntoPlace() const
+bool AtomicOutputFile::write(const std::string& content)
 {
-    const char* from = m_temporaryPath.c_str();
-    const char* to = m_targetPath.c_str();
-    if (m_overwrite)
-        return ::rename(from, to) == 0;
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    if (m_fd < 0 || !FileOps::replaceContent(m_fd, content.data(), content.size())) {
+        m_error = "cannot write " + m_temporaryPath + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicOutputFile::copyFrom(const std::string& source)
+{
+    std::ifstream file(source, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (!file) {
+        m_error = "cannot read " + source;
+        return false;
+    }
+    return write(content.str());
+}
+
+bool AtomicOutputFile::readyToCommit()
+{
+    if (m_fd < 0) {
+        m_error = "nothing to commit";
+        return false;
+    }
+    if (!FileOps::isSameFile(m_fd, m_temporaryPath)) {
+        m_error = m_temporaryPath + " was replaced by another file; it is not used";
+        return false;
+    }
+    if (!FileOps::setMode(m_fd, m_mode) || !FileOps::sync(m_fd)) {
+        m_error = "cannot finish " + m_temporaryPath + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool AtomicOutputFile::putInPlace()
+{
+    const std::string folderError = m_targetPath + " is a folder; it is never replaced";
+    if (FileOps::isFolder(m_targetPath)) {
+        m_error = folderError;
+        return false;
+    }
+    if (m_overwrite && FileOps::exists(m_targetPath)) {
+        if (FileOps::exchange(m_temporaryPath, m_targetPath)) {
+            m_placed = Placed::Swapped;
+            if (FileOps::isFolder(m_temporaryPath)) { // a folder appeared at the target meanwhile
+                takeBack();
+                m_error = folderError;
+                return false;
+            }
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            m_error = "cannot rename to " + m_targetPath + ": " + std::strerror(errno);
+            return false;
+        }
+        // A file system that cannot swap two names: the old file is replaced for good.
+        if (!FileOps::renameReplace(m_temporaryPath, m_targetPath)) {
+            m_error = "cannot rename to " + m_targetPath + ": " + std::strerror(errno);
+            return false;
+        }
+        m_placed = Placed::Replaced;
         return true;
-    if (errno != EINVAL && errno != ENOSYS)
+    }
+    if (!FileOps::renameNoReplace(m_temporaryPath, m_targetPath)) {
+        m_error = errno == EEXIST ? m_targetPath + " appeared while importing; not replaced"
+                                  : "cannot rename to " + m_targetPath + ": " + std::strerror(errno);
         return false;
-    if (::link(from, to) != 0)
-        return false;
-    ::unlink(from);
+    }
+    m_placed = Placed::New;
+    return true;
+}
+
+void AtomicOutputFile::takeBack()
+{
+    if (m_placed == Placed::Swapped)
+        FileOps::exchange(m_temporaryPath,
+                          m_targetPath); // the old file back, the new one at its temporary name
+    else if (m_placed == Placed::New && FileOps::isSameFile(m_fd, m_targetPath))
+        FileOps::renameNoReplace(m_targetPath, m_temporaryPath);
+    m_placed = Placed::No;
+}
+
+void AtomicOutputFile::settle()
+{
+    if (m_placed == Placed::Swapped)
+        FileOps::remove(m_temporaryPath); // the old file, swapped out
+    InterruptGuard::removeCleanupPath(m_cleanupSlot);
+    m_cleanupSlot = -1;
+    m_temporaryPath.clear();
+    FileOps::close(m_fd);
+    m_fd = -1;
+    m_placed = Placed::No;
+    const fs::path target(m_targetPath);
+    FileOps::syncFolder(target.has_parent_path() ? target.parent_path().string() : ".");
+}
+
+bool AtomicOutputFile::commitAll(const std::vector<AtomicOutputFile*>& files)
+{
+    if (files.empty())
+        return true;
+    const InterruptGuard::Hold hold; // no signal ends the process half-way through
+    for (AtomicOutputFile* file : files) {
+        if (!file->readyToCommit()) {
+            files.front()->m_error = file->m_error;
+            return false;
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->putInPlace()) {
+            const std::string error = files[i]->m_error;
+            for (size_t j = i; j > 0; --j)
+                files[j - 1]->takeBack();
+            files.front()->m_error = error;
+            return false;
+        }
+    }
+    for (AtomicOutputFile* file : files)
+        file->settle();
     return true;
 }
 
 bool AtomicOutputFile::commit()
 {
-    if (m_temporaryPath.empty()) {
-        m_error = "nothing to commit";
-        return false;
-    }
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::chmod(m_temporaryPath.c_str(), 0666 & ~mask) != 0 || !syncPath(m_temporaryPath, O_RDONLY)) {
-        m_error = "cannot finish " + m_temporaryPath + ": " + std::strerror(errno);
-        return false;
-    }
-    if (!moveIntoPlace()) {
-        m_error = errno == EEXIST ? m_targetPath + " appeared while importing; not replaced"
-                                  : "cannot rename to " + m_targetPath + ": " + std::strerror(errno);
-        return false;
-    }
-    InterruptGuard::setCleanupPath({});
-    m_temporaryPath.clear();
-    releaseLock();
-    const fs::path folder =
-        fs::path(m_targetPath).has_parent_path() ? fs::path(m_targetPath).parent_path() : ".";
-    syncPath(folder.string(), O_RDONLY | O_DIRECTORY);
-    return true;
+    return commitAll({this});
 }
 
 void AtomicOutputFile::discard()
 {
-    if (!m_temporaryPath.empty()) {
-        InterruptGuard::setCleanupPath({});
-        ::unlink(m_temporaryPath.c_str());
-        m_temporaryPath.clear();
-    }
-    releaseLock();
-}
-
-void AtomicOutputFile::releaseLock()
-{
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    if (m_fd >= 0 && !m_temporaryPath.empty() && FileOps::isSameFile(m_fd, m_temporaryPath))
+        FileOps::remove(m_temporaryPath);
+    InterruptGuard::removeCleanupPath(m_cleanupSlot);
+    m_cleanupSlot = -1;
+    m_temporaryPath.clear();
+    FileOps::close(m_fd);
+    m_fd = -1;
 }

@@ -25,14 +25,15 @@ BibleDatabase::~BibleDatabase()
     close();
 }
 
-bool BibleDatabase::open(const std::string& path)
+bool BibleDatabase::open()
 {
     close();
-    if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK)
-        return fail("cannot open " + path);
-    return execute("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA user_version=1; BEGIN;") &&
-           execute(schema) && prepare("INSERT INTO Books(Ordinal, BookTitle) VALUES(?, ?)", &m_insertBook) &&
+    if (sqlite3_open_v2(":memory:", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail("cannot open a database in memory");
+    const std::string settings = "PRAGMA journal_mode=OFF; PRAGMA user_version=1; PRAGMA application_id=" +
+                                 std::to_string(applicationId) + "; BEGIN;";
+    return execute(settings.c_str()) && execute(schema) &&
+           prepare("INSERT INTO Books(Ordinal, BookTitle) VALUES(?, ?)", &m_insertBook) &&
            prepare("INSERT INTO BibleTable(Chapter, Verse, BookOrdinal, BookTitle, TextData) VALUES(?, ?, ?, "
                    "?, ?)",
                    &m_insertVerse) &&
@@ -65,10 +66,16 @@ bool BibleDatabase::setMetadata(const std::string& key, const std::string& value
     return step(m_insertMetadata);
 }
 
-bool BibleDatabase::finish()
+bool BibleDatabase::finish(std::string& image)
 {
     if (!execute("COMMIT; ANALYZE;"))
         return false;
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(m_db, "main", &size, 0);
+    if (bytes == nullptr)
+        return fail("cannot serialize the database");
+    image.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+    sqlite3_free(bytes);
     close();
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct sqlite3;
@@ -15,10 +16,11 @@ struct sqlite3_stmt;
 //   qryBooktitles = SELECT BookTitle FROM Books ORDER BY Ordinal
 //   Metadata(Key TEXT PRIMARY KEY, Value TEXT)                     where the text came from
 //
-// Use: open() a new, empty file; addBook() before the verses of that book;
-// addVerse(); setMetadata(); finish(). Everything is written in one transaction, so a
-// database that was not finished holds no tables. Every call returns false on failure
-// and error() then tells why.
+// Use: open() a new database (in memory); addBook() before the verses of that book;
+// addVerse(); setMetadata(); finish(), which gives the database file's bytes, to be written
+// by whoever owns the output file. Every call returns false on failure and error() then
+// tells why. The file's header carries applicationId (PRAGMA application_id), by which a
+// file the importer left can be told from any other.
 class BibleDatabase {
 public:
     BibleDatabase() = default;
@@ -26,12 +28,14 @@ public:
     BibleDatabase(const BibleDatabase&) = delete;
     BibleDatabase& operator=(const BibleDatabase&) = delete;
 
-    bool open(const std::string& path);
+    static constexpr uint32_t applicationId = 0x4C514D42; // "LQMB"
+
+    bool open();
     bool addBook(int ordinal, const std::string& title);
     bool addVerse(int bookOrdinal, const std::string& bookTitle, int chapter, int verse,
                   const std::string& text);
     bool setMetadata(const std::string& key, const std::string& value);
-    bool finish();
+    bool finish(std::string& image);
     void close();
 
     const std::string& error() const { return m_error; }

@@ -1,87 +1,157 @@
 #include "CommandLine.h"
 
+#include <getopt.h>
+
 CommandLine::CommandLine(const std::vector<std::string>& arguments)
 {
     parse(arguments);
 }
 
+namespace {
+
+// The codes of the options without a short form.
+enum LongOnly : int {
+    Version = 256,
+    FromJet,
+    Clean,
+    SkipUnlisted,
+    KeepQuotes,
+    KeepPilcrow,
+    KeepTitles,
+    SwordPath,
+    Locale,
+    ProgramFolder,
+};
+
+const option longOptions[] = {
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, Version},
+    {"list", no_argument, nullptr, 'l'},
+    {"force", no_argument, nullptr, 'f'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"from-jet", no_argument, nullptr, FromJet},
+    {"clean", no_argument, nullptr, Clean},
+    {"skip-unlisted", no_argument, nullptr, SkipUnlisted},
+    {"keep-quotes", no_argument, nullptr, KeepQuotes},
+    {"keep-pilcrow", no_argument, nullptr, KeepPilcrow},
+    {"keep-titles", no_argument, nullptr, KeepTitles},
+    {"sword-path", required_argument, nullptr, SwordPath},
+    {"locale", required_argument, nullptr, Locale},
+    {"program-folder", required_argument, nullptr, ProgramFolder},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Why getopt_long refused `word` (a long option, "--name" or "--name=value").
+std::string longOptionError(const std::string& word)
+{
+    const size_t equals = word.find('=');
+    const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+    std::vector<const option*> matches;
+    for (const option* candidate = longOptions; candidate->name != nullptr; ++candidate) {
+        if (std::string(candidate->name) == name)
+            matches = {candidate};
+        if (matches.size() == 1 && matches.front()->name == name)
+            break;
+        if (std::string(candidate->name).starts_with(name))
+            matches.push_back(candidate);
+    }
+    if (matches.empty())
+        return "unknown option --" + name;
+    if (matches.size() > 1) {
+        std::string names;
+        for (const option* match : matches)
+            names += std::string(names.empty() ? "" : ", ") + "--" + match->name;
+        return "option --" + name + " is ambiguous (" + names + ")";
+    }
+    if (equals != std::string::npos && matches.front()->has_arg == no_argument)
+        return std::string("option --") + matches.front()->name + " takes no value";
+    return std::string("option --") + matches.front()->name + " needs a value";
+}
+
+} // namespace
+
 void CommandLine::parse(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> positional;
-    bool onlyPositional = false;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        std::string arg = arguments[i];
-        std::string value;
-        bool hasInlineValue = false;
-        if (!onlyPositional && arg.starts_with("--")) {
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg.resize(eq);
-                hasInlineValue = true;
-            }
-        }
-        auto takeValue = [&](std::string& target) {
-            if (hasInlineValue) {
-                target = value;
-                return true;
-            }
-            if (i + 1 >= arguments.size()) {
-                m_error = "option " + arg + " needs a value";
-                return false;
-            }
-            target = arguments[++i];
-            return true;
-        };
-        const bool takesValue = arg == "--sword-path" || arg == "--locale" || arg == "--program-folder";
-        if (hasInlineValue && !takesValue) {
-            m_error = "option " + arg + " takes no value";
-            return;
-        }
+    // getopt_long (glibc, and MinGW-w64 alike): bundled short options (-fq), unambiguous prefixes of
+    // long ones (--prog), values inline (--locale=es) or next, options anywhere, "--" ends them.
+    std::vector<std::string> words{"lumenquill-import"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
 
-        if (onlyPositional || arg == "-" || !arg.starts_with("-")) {
-            positional.push_back(arg);
-        } else if (arg == "--") {
-            onlyPositional = true;
-        } else if (arg == "-h" || arg == "--help") {
+    optind = 0; // start afresh (glibc and MinGW-w64 both read 0 so)
+    opterr = 0; // the messages are this program's own
+    std::string* value = nullptr;
+    for (int code; (code = getopt_long(argc, argv.data(), ":hlfq", longOptions, nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
             m_options.action = ImportOptions::Action::Help;
-        } else if (arg == "--version") {
+            break;
+        case Version:
             m_options.action = ImportOptions::Action::Version;
-        } else if (arg == "-l" || arg == "--list") {
+            break;
+        case 'l':
             if (m_options.action == ImportOptions::Action::Import)
                 m_options.action = ImportOptions::Action::List;
-        } else if (arg == "-f" || arg == "--force") {
+            break;
+        case 'f':
             m_options.force = true;
-        } else if (arg == "-q" || arg == "--quiet") {
+            break;
+        case 'q':
             m_options.quiet = true;
-        } else if (arg == "--from-jet") {
+            break;
+        case FromJet:
             m_options.fromJet = true;
-        } else if (arg == "--clean") {
+            break;
+        case Clean:
             m_options.clean = true;
-        } else if (arg == "--keep-quotes") {
+            break;
+        case SkipUnlisted:
+            m_options.skipUnlisted = true;
+            break;
+        case KeepQuotes:
             m_options.keepQuotes = true;
-        } else if (arg == "--keep-pilcrow") {
+            break;
+        case KeepPilcrow:
             m_options.keepPilcrow = true;
-        } else if (arg == "--keep-titles") {
+            break;
+        case KeepTitles:
             m_options.keepTitles = true;
-        } else if (arg == "--sword-path") {
-            if (!takeValue(m_options.swordPath))
-                return;
-        } else if (arg == "--locale") {
-            if (!takeValue(m_options.locale))
-                return;
-        } else if (arg == "--program-folder") {
-            if (!takeValue(m_options.programFolder))
-                return;
-            if (m_options.programFolder.empty()) {
+            break;
+        case SwordPath:
+        case Locale:
+        case ProgramFolder:
+            value = code == SwordPath ? &m_options.swordPath
+                    : code == Locale  ? &m_options.locale
+                                      : &m_options.programFolder;
+            *value = optarg != nullptr ? optarg : "";
+            if (code == ProgramFolder && value->empty()) {
                 m_error = "the program folder name is empty";
                 return;
             }
-        } else {
-            m_error = "unknown option " + arg;
+            break;
+        default: { // '?' or ':'
+            const std::string word =
+                optind >= 1 && optind <= argc ? words[static_cast<size_t>(optind - 1)] : "";
+            // A short option at fault has optopt set; so has a long one given a value it does not take.
+            const bool longWithValue = word.starts_with("--") && word.find('=') != std::string::npos;
+            if (optopt != 0 && optopt < 256 && !longWithValue)
+                m_error = std::string(code == ':' ? "option -" : "unknown option -") +
+                          static_cast<char>(optopt) + (code == ':' ? " needs a value" : "");
+            else if (word.starts_with("--"))
+                m_error = longOptionError(word);
+            else
+                m_error = "unknown option " + word;
             return;
         }
+        }
     }
+    // getopt_long has moved the names after the options.
+    const std::vector<std::string> positional(argv.begin() + optind, argv.end() - 1);
 
     if (m_options.action != ImportOptions::Action::Import) {
         if (m_options.action == ImportOptions::Action::List && !positional.empty())
@@ -96,12 +166,12 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         m_error = "too many arguments";
         return;
     }
-    if (m_options.clean && !m_options.fromJet) {
-        m_error = "--clean goes with --from-jet (a SWORD import is always cleaned)";
+    if (m_options.skipUnlisted && !m_options.fromJet) {
+        m_error = "--skip-unlisted goes with --from-jet";
         return;
     }
-    if (m_options.fromJet && !m_options.programFolder.empty()) {
-        m_error = "--program-folder takes a SWORD module, not --from-jet";
+    if (m_options.clean && !m_options.fromJet) {
+        m_error = "--clean goes with --from-jet (a SWORD import is always cleaned)";
         return;
     }
     m_options.moduleName = positional[0];
@@ -120,6 +190,7 @@ std::string CommandLine::helpText()
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
   or:  lumenquill-import [OPTIONS] --program-folder DIR MODULE
   or:  lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]
+  or:  lumenquill-import --from-jet [OPTIONS] --program-folder DIR FILE.mdb
   or:  lumenquill-import --list [--sword-path DIR]
 
 Builds a Lumenquill bible.mdb from the SWORD Bible text module MODULE.
@@ -134,7 +205,8 @@ a copy of the program, the new bible.mdb and HAND-M.CUR, plus a menu entry
 folder ($XDG_DATA_HOME/applications or ~/.local/share/applications). Remove
 DIR and that entry to remove it.
 
-Options:
+Options (short ones bundle, as -fq; a long one may be shortened while it is
+unambiguous, as --prog; -- ends the options):
   -l, --list            list the installed Bible text modules and exit
   -f, --force           replace OUTPUT if it exists
       --program-folder DIR
@@ -152,6 +224,9 @@ Options:
       --from-jet        MODULE is a Jet (Access) bible.mdb to convert
       --clean           with --from-jet: clean the verse text as for a SWORD
                         module (markup, spacing, quotes, ¶; --keep-* apply)
+      --skip-unlisted   with --from-jet: leave out the verses whose book title
+                        qryBooktitles does not list (by default they fail
+                        the conversion)
   -q, --quiet           no progress bar and no summary
   -h, --help            show this help and exit
       --version         show the version and exit

@@ -17,6 +17,7 @@ struct ImportOptions {
     bool keepPilcrow = false;
     bool keepTitles = false; // psalm titles in front of their verse
     bool quiet = false;
-    bool fromJet = false; // moduleName names a Jet (Access) bible.mdb to convert
-    bool clean = false;   // with fromJet: clean the verse text as a SWORD import does
+    bool fromJet = false;      // moduleName names a Jet (Access) bible.mdb to convert
+    bool clean = false;        // with fromJet: clean the verse text as a SWORD import does
+    bool skipUnlisted = false; // with fromJet: leave out the verses of no listed book instead of failing
 };

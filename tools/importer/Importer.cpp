@@ -6,10 +6,11 @@
 #include "TextEncoding.h"
 #include "VerseCleaner.h"
 
-Importer::Importer(ImportOptions options, std::ostream& messages)
-    : m_options(std::move(options)), m_messages(messages)
+Importer::Importer(ImportOptions options, std::ostream& messages) : BibleImport(std::move(options), messages)
 {
 }
+
+Importer::~Importer() = default;
 
 namespace {
 
@@ -24,20 +25,14 @@ std::string alternatives(const std::vector<std::string>& names)
 
 } // namespace
 
-ExitCode Importer::fail(ExitCode code, const std::string& message)
+ExitCode Importer::checkSource()
 {
-    m_messages << "lumenquill-import: " << message << '\n';
-    return code;
-}
-
-ExitCode Importer::run()
-{
-    m_report = {};
     const std::string& name = m_options.moduleName;
     if (!m_options.locale.empty() && !SwordLibrary::hasLocale(m_options.locale))
         return fail(ExitCode::Usage, "unknown locale '" + m_options.locale + "'");
 
-    const SwordLibrary library(m_options.swordPath);
+    m_library = std::make_unique<SwordLibrary>(m_options.swordPath);
+    const SwordLibrary& library = *m_library;
     if (!library.isValid())
         return fail(ExitCode::Usage,
                     "no SWORD module library at " + m_options.swordPath + " (no mods.d folder)");
@@ -55,21 +50,16 @@ ExitCode Importer::run()
         break;
     }
 
-    if (m_cancelCheck && m_cancelCheck())
-        return fail(ExitCode::Interrupted, "interrupted; no file written");
+    m_readOptions.locale = m_options.locale.empty() ? library.localeForLanguage(name) : m_options.locale;
+    m_readOptions.keepTitles = m_options.keepTitles;
+    return ExitCode::Ok;
+}
 
-    AtomicOutputFile output;
-    if (const ExitCode code = exitCodeFor(output.prepare(m_options.outputPath, m_options.force));
-        code != ExitCode::Ok)
-        return fail(code, output.error());
-
-    BibleDatabase database;
-    if (!database.open(output.temporaryPath()))
-        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
-
-    SwordLibrary::ReadOptions readOptions;
-    readOptions.locale = m_options.locale.empty() ? library.localeForLanguage(name) : m_options.locale;
-    readOptions.keepTitles = m_options.keepTitles;
+ExitCode Importer::writeText(BibleDatabase& database, bool& metadataWritten)
+{
+    const std::string& name = m_options.moduleName;
+    const SwordLibrary& library = *m_library;
+    const SwordLibrary::ReadOptions& readOptions = m_readOptions;
     const VerseCleaner cleaner({m_options.keepQuotes, m_options.keepPilcrow});
     int lastSourceBook = 0;
     bool cancelled = false;
@@ -79,12 +69,11 @@ ExitCode Importer::run()
     const SwordLibrary::ReadResult result = library.readVerses(
         name, readOptions,
         [&](const SwordLibrary::SourceVerse& verse, double fraction) {
-            if (m_cancelCheck && m_cancelCheck()) {
+            if (BibleImport::cancelled()) {
                 cancelled = true;
                 return false;
             }
-            if (m_progress)
-                m_progress(fraction, verse.bookTitle);
+            progress(fraction, verse.bookTitle);
             const std::string text = cleaner.clean(verse.text);
             if (text.empty())
                 return true;
@@ -110,7 +99,7 @@ ExitCode Importer::run()
         },
         damage);
 
-    if (cancelled || (m_cancelCheck && m_cancelCheck()))
+    if (cancelled || BibleImport::cancelled())
         return fail(ExitCode::Interrupted, "interrupted; no file written");
     if (result == SwordLibrary::ReadResult::Damaged)
         return fail(ExitCode::ImportFailed,
@@ -123,35 +112,12 @@ ExitCode Importer::run()
         return fail(ExitCode::ImportFailed, "module '" + name + "' has no verse text");
 
     const SwordLibrary::ModuleSummary summary = library.summary(name);
-    const bool metadataWritten = database.setMetadata("Module", summary.name) &&
-                                 database.setMetadata("Description", summary.description) &&
-                                 database.setMetadata("Language", summary.language) &&
-                                 database.setMetadata("BookTitleLocale", readOptions.locale) &&
-                                 database.setMetadata("KeepQuotes", m_options.keepQuotes ? "1" : "0") &&
-                                 database.setMetadata("KeepPilcrow", m_options.keepPilcrow ? "1" : "0") &&
-                                 database.setMetadata("KeepTitles", m_options.keepTitles ? "1" : "0");
-    std::string message;
-    if (const ExitCode code = complete(database, metadataWritten, output, m_cancelCheck, message);
-        code != ExitCode::Ok)
-        return fail(code, message);
-    m_report.outputPath = output.targetPath();
-    return ExitCode::Ok;
-}
-
-ExitCode Importer::complete(BibleDatabase& database, bool metadataWritten, AtomicOutputFile& output,
-                            const CancelCheck& cancelled, std::string& message)
-{
-    if (!metadataWritten || !database.finish()) {
-        message = "cannot write the database: " + database.error();
-        return ExitCode::ImportFailed;
-    }
-    if (cancelled && cancelled()) {
-        message = "interrupted; no file written";
-        return ExitCode::Interrupted;
-    }
-    if (!output.commit()) {
-        message = output.error();
-        return ExitCode::ImportFailed;
-    }
+    metadataWritten = database.setMetadata("Module", summary.name) &&
+                      database.setMetadata("Description", summary.description) &&
+                      database.setMetadata("Language", summary.language) &&
+                      database.setMetadata("BookTitleLocale", readOptions.locale) &&
+                      database.setMetadata("KeepQuotes", m_options.keepQuotes ? "1" : "0") &&
+                      database.setMetadata("KeepPilcrow", m_options.keepPilcrow ? "1" : "0") &&
+                      database.setMetadata("KeepTitles", m_options.keepTitles ? "1" : "0");
     return ExitCode::Ok;
 }

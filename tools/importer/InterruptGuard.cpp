@@ -8,14 +8,30 @@
 namespace {
 
 volatile std::sig_atomic_t signalCount = 0;
-volatile std::sig_atomic_t cleanupValid = 0;
-char cleanupPath[PATH_MAX + 1];
+volatile std::sig_atomic_t cleanupValid[InterruptGuard::cleanupSlots] = {};
+volatile std::sig_atomic_t cleanupIsFolder[InterruptGuard::cleanupSlots] = {};
+char cleanupPath[InterruptGuard::cleanupSlots][PATH_MAX + 1];
 
 [[noreturn]] void cleanUpAndExit()
 {
-    if (cleanupValid)
-        ::unlink(cleanupPath);
+    for (int slot = 0; slot < InterruptGuard::cleanupSlots; ++slot) {
+        if (cleanupValid[slot] && !cleanupIsFolder[slot])
+            ::unlink(cleanupPath[slot]);
+    }
+    for (int slot = InterruptGuard::cleanupSlots - 1; slot >= 0; --slot) {
+        if (cleanupValid[slot] && cleanupIsFolder[slot])
+            ::rmdir(cleanupPath[slot]);
+    }
     ::_exit(InterruptGuard::exitCode);
+}
+
+sigset_t guardedSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGALRM})
+        sigaddset(&set, signal);
+    return set;
 }
 
 extern "C" void onSignal(int)
@@ -55,11 +71,49 @@ bool InterruptGuard::interrupted()
     return signalCount > 0;
 }
 
-void InterruptGuard::setCleanupPath(const std::string& path)
+namespace {
+
+int addCleanup(const std::string& path, bool folder)
 {
-    cleanupValid = 0;
     if (path.empty() || path.size() > PATH_MAX)
-        return;
-    std::memcpy(cleanupPath, path.c_str(), path.size() + 1);
-    cleanupValid = 1;
+        return -1;
+    for (int slot = 0; slot < InterruptGuard::cleanupSlots; ++slot) {
+        if (!cleanupValid[slot]) {
+            std::memcpy(cleanupPath[slot], path.c_str(), path.size() + 1);
+            cleanupIsFolder[slot] = folder ? 1 : 0;
+            cleanupValid[slot] = 1;
+            return slot;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+int InterruptGuard::addCleanupPath(const std::string& path)
+{
+    return addCleanup(path, false);
+}
+
+int InterruptGuard::addCleanupFolder(const std::string& path)
+{
+    return addCleanup(path, true);
+}
+
+void InterruptGuard::removeCleanupPath(int slot)
+{
+    if (slot >= 0 && slot < cleanupSlots)
+        cleanupValid[slot] = 0;
+}
+
+InterruptGuard::Hold::Hold()
+{
+    const sigset_t set = guardedSignals();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+InterruptGuard::Hold::~Hold()
+{
+    const sigset_t set = guardedSignals();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }

@@ -1,6 +1,5 @@
 #include "JetImport.h"
 
-#include "AtomicOutputFile.h"
 #include "BibleDatabase.h"
 #include "VerseCleaner.h"
 
@@ -27,61 +26,60 @@ std::string textOf(const FieldValue& value)
 
 } // namespace
 
+struct JetImporter::Source {
+    ScriptureStore store;
+    QStringList titles;
+};
+
 JetImporter::JetImporter(ImportOptions options, std::ostream& messages)
-    : m_options(std::move(options)), m_messages(messages)
+    : BibleImport(std::move(options), messages)
 {
 }
 
-ExitCode JetImporter::fail(ExitCode code, const std::string& message)
-{
-    m_messages << "lumenquill-import: " << message << '\n';
-    return code;
-}
+JetImporter::~JetImporter() = default;
 
-ExitCode JetImporter::run()
+ExitCode JetImporter::checkSource()
 {
-    m_report = {};
     const QString input = QString::fromStdString(m_options.moduleName);
     if (!QFileInfo(input).isFile())
         return fail(ExitCode::UnknownModule, "no file named '" + m_options.moduleName + "'");
 
-    ScriptureStore store;
-    QStringList titles;
+    m_source = std::make_unique<Source>();
     try {
-        store.Open(QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                   QFileInfo(input).absoluteFilePath());
+        m_source->store.Open(QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") +
+                             QFileInfo(input).absoluteFilePath());
         RecordSet list;
-        list.Open(Statement::bookTitleList(), store, RecordSet::adOpenStatic, RecordSet::adLockReadOnly);
+        list.Open(Statement::bookTitleList(), m_source->store, RecordSet::adOpenStatic,
+                  RecordSet::adLockReadOnly);
         while (!list.Eof()) {
-            titles << list.Fields(0).Value().toText();
+            m_source->titles << list.Fields(0).Value().toText();
             list.MoveNext();
         }
     } catch (const Failure& failure) {
         return fail(ExitCode::ImportFailed, "cannot read the book list of '" + m_options.moduleName +
                                                 "': " + utf8(failure.description()));
     }
-    if (titles.isEmpty())
+    if (m_source->titles.isEmpty())
         return fail(ExitCode::ImportFailed,
                     "'" + m_options.moduleName + "' lists no book (qryBooktitles is empty)");
+    return ExitCode::Ok;
+}
 
-    AtomicOutputFile output;
-    if (const ExitCode code = exitCodeFor(output.prepare(m_options.outputPath, m_options.force));
-        code != ExitCode::Ok)
-        return fail(code, output.error());
-    BibleDatabase database;
-    if (!database.open(output.temporaryPath()))
-        return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
-
+ExitCode JetImporter::writeText(BibleDatabase& database, bool& metadataWritten)
+{
+    const QString input = QString::fromStdString(m_options.moduleName);
+    const QStringList& titles = m_source->titles;
+    ScriptureStore& store = m_source->store;
     const VerseCleaner cleaner({m_options.keepQuotes, m_options.keepPilcrow});
     bool typographicQuotes = false;
     std::set<QString> seen;
     int listed = 0;
+    int read = 0; // the verses of the listed books, written or (empty) skipped
     for (const QString& title : titles) {
         ++listed;
         if (!seen.insert(title.toCaseFolded()).second)
             continue; // a title listed twice: its verses are written once
-        if (m_progress)
-            m_progress(double(listed - 1) / double(titles.size()), utf8(title));
+        progress(double(listed - 1) / double(titles.size()), utf8(title));
         if (!database.addBook(++m_report.books, utf8(title)))
             return fail(ExitCode::ImportFailed, "cannot write the database: " + database.error());
         try {
@@ -89,8 +87,9 @@ ExitCode JetImporter::run()
             verses.Open(Statement::versesInBook(title, QStringLiteral("%")), store, RecordSet::adOpenStatic,
                         RecordSet::adLockReadOnly);
             while (!verses.Eof()) {
-                if (m_cancelCheck && m_cancelCheck())
+                if (cancelled())
                     return fail(ExitCode::Interrupted, "interrupted; no file written");
+                ++read;
                 const std::string stored = textOf(verses.Fields("TextData").Value());
                 const std::string text = m_options.clean ? cleaner.clean(stored) : stored;
                 if (!text.empty()) {
@@ -111,9 +110,9 @@ ExitCode JetImporter::run()
                         "cannot read the verses of " + utf8(title) + ": " + utf8(failure.description()));
         }
     }
-    if (m_progress)
-        m_progress(1.0, std::string());
+    progress(1.0, std::string());
 
+    // Every verse of the table must have been read through a listed book.
     int everyVerse = 0;
     try {
         RecordSet all;
@@ -121,18 +120,25 @@ ExitCode JetImporter::run()
                  RecordSet::adLockReadOnly);
         for (; !all.Eof(); all.MoveNext())
             ++everyVerse;
-    } catch (const Failure&) {
+    } catch (const Failure& failure) {
+        return fail(ExitCode::ImportFailed, "cannot count the verses of '" + m_options.moduleName +
+                                                "': " + utf8(failure.description()));
+    }
+    if (everyVerse > read) {
+        const std::string unlisted = std::to_string(everyVerse - read) +
+                                     " verses of BibleTable belong to no book that qryBooktitles lists";
+        if (!m_options.skipUnlisted)
+            return fail(ExitCode::ImportFailed, "'" + m_options.moduleName + "': " + unlisted +
+                                                    " (--skip-unlisted leaves them out); no file written");
+        m_messages << "lumenquill-import: " << unlisted << "; left out\n";
     }
     if (m_report.verses == 0)
         return fail(ExitCode::ImportFailed, "'" + m_options.moduleName + "' has no verse text");
-    if (everyVerse > m_report.verses && !m_options.clean)
-        m_messages << "lumenquill-import: " << everyVerse - m_report.verses
-                   << " verses of BibleTable belong to no listed book and were left out\n";
 
     // Text without a typographic quote has its quotes in ASCII, however it came to be so: the program
     // then makes a typed one ASCII too.
     const bool asciiQuotes = !typographicQuotes;
-    const bool metadataWritten =
+    metadataWritten =
         database.setMetadata("Module", QFileInfo(input).fileName().toStdString()) &&
         database.setMetadata("Description", "Converted from the Jet database " +
                                                 QFileInfo(input).fileName().toStdString()) &&
@@ -140,10 +146,5 @@ ExitCode JetImporter::run()
         database.setMetadata("Source", "jet") &&
         database.setMetadata("KeepQuotes", asciiQuotes ? "0" : "1") &&
         database.setMetadata("KeepPilcrow", m_options.clean && !m_options.keepPilcrow ? "0" : "1");
-    std::string message;
-    if (const ExitCode code = Importer::complete(database, metadataWritten, output, m_cancelCheck, message);
-        code != ExitCode::Ok)
-        return fail(code, message);
-    m_report.outputPath = output.targetPath();
     return ExitCode::Ok;
 }

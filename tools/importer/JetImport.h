@@ -1,10 +1,8 @@
 #pragma once
 
-#include "ExitCode.h"
-#include "ImportOptions.h"
-#include "Importer.h"
+#include "BibleImport.h"
 
-#include <ostream>
+#include <memory>
 
 // Converts a Jet (Access) bible.mdb, as the original program reads it, into the SQLite form a SWORD
 // import writes: the same tables, clustered layout and metadata; Books in the order the file's
@@ -12,28 +10,21 @@
 // import's when options.clean). The file is read through Lumenquill's own store, so what is
 // written is what the program would show.
 //
-// run() checks the input (exists, readable as a database, its book list and verses readable) and
-// the output as Importer does, writes to a temporary file beside the output and renames it at the
-// end. On failure or cancellation nothing is left behind and the matching ExitCode is returned:
-// 3 for a missing input file, 1 for one that cannot be read or converted. A verse whose BookTitle
-// is no listed book is left out, and said so on the messages stream. Metadata KeepQuotes is 0 when
-// the written text holds no typographic quote (’ ‘ “ ”), 1 otherwise.
-class JetImporter {
+// The input is checked first (exists, readable as a database, its book list readable): 3 for a
+// missing input file, 1 for one that cannot be read or converted. Every verse of BibleTable must
+// reach the output: a verse whose BookTitle is no listed book (a damaged title, say) fails the
+// import with exit code 1, unless options.skipUnlisted, when it is left out and the run says how
+// many. Metadata KeepQuotes is 0 when the written text holds no typographic quote (’ ‘ “ ”), 1
+// otherwise.
+class JetImporter : public BibleImport {
 public:
     JetImporter(ImportOptions options, std::ostream& messages);
-
-    void setCancelCheck(Importer::CancelCheck check) { m_cancelCheck = std::move(check); }
-    void setProgressHandler(Importer::ProgressHandler handler) { m_progress = std::move(handler); }
-
-    ExitCode run();
-    const Importer::Report& report() const { return m_report; }
+    ~JetImporter() override;
 
 private:
-    ExitCode fail(ExitCode code, const std::string& message);
+    ExitCode checkSource() override;
+    ExitCode writeText(BibleDatabase& database, bool& metadataWritten) override;
 
-    ImportOptions m_options;
-    std::ostream& m_messages;
-    Importer::CancelCheck m_cancelCheck;
-    Importer::ProgressHandler m_progress;
-    Importer::Report m_report;
+    struct Source; // the open file and its book list
+    std::unique_ptr<Source> m_source;
 };

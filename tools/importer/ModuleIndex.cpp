@@ -1,5 +1,7 @@
 #include "ModuleIndex.h"
 
+#include "VerseSpans.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -82,19 +84,25 @@ ModuleIndex::Testament& ModuleIndex::testament(int number) const
     if (compressed())
         openFile(testament.blocks, prefix + ".bzs");
     openFile(testament.text, prefix + (compressed() ? ".bzz" : ""));
-    if (testament.index.fd >= 0 && testament.index.problem.empty()) {
-        if (testament.index.size > maxIndexBytes) {
-            testament.index.problem = testament.index.name + " holds " +
-                                      std::to_string(testament.index.size) +
-                                      " bytes, more than the index of any testament";
-        } else {
-            testament.entries.resize(testament.index.size);
-            if (!readAt(testament.index, 0, testament.entries.data(), testament.entries.size()))
-                testament.index.problem = testament.index.name + " cannot be read";
-            else
-                findOverlaps(testament);
+    for (File* file : {&testament.index, &testament.blocks}) {
+        if (file->fd < 0 || !file->problem.empty())
+            continue;
+        std::vector<unsigned char> bytes;
+        if (file->size > maxIndexBytes) {
+            file->problem = file->name + " holds " + std::to_string(file->size) +
+                            " bytes, more than the index of any testament";
+            continue;
         }
+        bytes.resize(file->size);
+        if (!readAt(*file, 0, bytes.data(), bytes.size()))
+            file->problem = file->name + " cannot be read";
+        else if (file == &testament.index)
+            testament.entries = std::move(bytes);
+        else
+            for (size_t at = 0; at + 12 <= bytes.size(); at += 12)
+                testament.blockSizes.push_back(littleEndian(bytes.data() + at + 8, 4));
     }
+    checkTestament(testament);
     return testament;
 }
 
@@ -121,45 +129,47 @@ ModuleIndex::Entry ModuleIndex::decode(const Testament& testament, size_t index)
     return entry;
 }
 
-void ModuleIndex::findOverlaps(Testament& testament) const
+void ModuleIndex::checkTestament(Testament& testament) const
 {
-    struct Span {
-        uint64_t block;
-        uint64_t offset;
-        uint64_t size;
-        long index;
-    };
-    std::vector<Span> spans;
+    const File& text = testament.text;
+    // What the writers leave of a testament the module does not have: an empty text file.
+    testament.absent = !text.present || (text.fd >= 0 && text.size == 0 && text.problem.empty());
+    if (testament.absent || !text.problem.empty() || !testament.index.problem.empty() ||
+        !testament.blocks.problem.empty())
+        return;
+    const std::string holds = ", but " + text.name + " holds " + std::to_string(text.size) + " bytes of text";
+    if (!testament.index.present) {
+        testament.damage = testament.index.name + " is missing" + holds;
+        return;
+    }
+    if (compressed() && (!testament.blocks.present || testament.blocks.size == 0)) {
+        testament.damage =
+            testament.blocks.name + (testament.blocks.present ? " is empty" : " is missing") + holds;
+        return;
+    }
+    std::vector<VerseSpans::Span> spans;
     const size_t count = testament.entries.size() / entryBytes();
     for (size_t i = 0; i < count; ++i) {
         const Entry entry = decode(testament, i);
         if (entry.size > 0)
             spans.push_back({entry.block, entry.offset, entry.size, static_cast<long>(i)});
     }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return std::tie(a.block, a.offset, a.size, a.index) < std::tie(b.block, b.offset, b.size, b.index);
-    });
-    const std::string where = compressed() ? " of its block" : " of " + testament.text.name;
-    const Span* reach = nullptr; // the span reaching furthest so far in this block
-    for (const Span& span : spans) {
-        if (reach == nullptr || reach->block != span.block) {
-            reach = &span;
-            continue;
-        }
-        const bool linked = span.offset == reach->offset && span.size == reach->size;
-        if (!linked && span.offset < reach->offset + reach->size) {
-            const std::string what = testament.index.name + " gives this verse " +
-                                     range(span.offset, span.size) + where +
-                                     ", overlapping another verse at " + range(reach->offset, reach->size);
-            testament.overlapping.emplace(span.index, what);
-            testament.overlapping.emplace(reach->index, testament.index.name + " gives this verse " +
-                                                            range(reach->offset, reach->size) + where +
-                                                            ", overlapping another verse at " +
-                                                            range(span.offset, span.size));
-        }
-        if (span.offset + span.size > reach->offset + reach->size)
-            reach = &span;
+    if (spans.empty()) {
+        testament.damage =
+            testament.index.name + (count == 0 ? " is empty" : " gives no verse any text") + holds;
+        return;
     }
+    const uint64_t sizeWrap = m_layout == Layout::RawText || m_layout == Layout::ZText ? 65536 : 0;
+    VerseSpans check(testament.index.name, compressed() ? " of its block" : " of " + text.name, sizeWrap);
+    if (compressed()) {
+        check.checkBlocks(std::move(spans), testament.blockSizes);
+    } else {
+        check.checkText(std::move(spans), text.size, [&](uint64_t offset, size_t size, std::string& bytes) {
+            bytes.resize(size);
+            return readAt(text, offset, reinterpret_cast<unsigned char*>(bytes.data()), size);
+        });
+    }
+    testament.damagedSpans = check.damaged();
 }
 
 bool ModuleIndex::readAt(const File& file, uint64_t offset, unsigned char* buffer, size_t size) const
@@ -184,16 +194,54 @@ bool ModuleIndex::entry(int testamentNumber, long index, Entry& entry, std::stri
     if (m_layout == Layout::Unknown)
         return true;
     entry.checked = true;
-    const Testament& files = testament(testamentNumber);
-    if (!files.index.present || (files.index.size == 0 && files.index.problem.empty()))
-        return true; // no such testament in this module
+    Testament& files = testament(testamentNumber);
     for (const File* file : {&files.index, &files.blocks, &files.text}) {
         if (!file->problem.empty()) {
             damage = file->problem;
             return false;
         }
     }
+    if (!files.damage.empty()) {
+        damage = files.damage;
+        return false;
+    }
+    if (files.absent) {
+        // No such testament in this module; an entry that gives a verse text is still damage.
+        if (files.index.present &&
+            static_cast<uint64_t>(index) * entryBytes() + entryBytes() <= files.entries.size()) {
+            const Entry stated = decode(files, static_cast<size_t>(index));
+            if (stated.size > 0) {
+                damage = files.text.name + (files.text.present ? " holds 0 bytes" : " is missing") +
+                         ", but " + files.index.name + " places this verse at " +
+                         range(stated.offset, stated.size);
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!withinFiles(files, index, entry, damage))
+        return false;
+    // Entries the walk does not ask for (the headings before a book or a chapter) are reported at
+    // the verse after them.
+    const long askedBefore = files.lastAsked;
+    files.lastAsked = index;
+    if (const auto span = files.damagedSpans.find(index); span != files.damagedSpans.end()) {
+        damage = span->second;
+        return false;
+    }
+    if (const auto skipped = files.damagedSpans.upper_bound(askedBefore);
+        skipped != files.damagedSpans.end() && skipped->first < index) {
+        std::string what = skipped->second;
+        what.replace(what.find("this verse"), 10, "that entry");
+        damage =
+            files.index.name + " entry " + std::to_string(skipped->first) + ", before this verse: " + what;
+        return false;
+    }
+    return true;
+}
 
+bool ModuleIndex::withinFiles(const Testament& files, long index, Entry& entry, std::string& damage) const
+{
     const uint64_t at = static_cast<uint64_t>(index) * entryBytes();
     if (index < 0 || at + entryBytes() > files.entries.size()) {
         damage = files.index.name + " ends at byte " + std::to_string(files.index.size) +
@@ -206,10 +254,6 @@ bool ModuleIndex::entry(int testamentNumber, long index, Entry& entry, std::stri
     if (entry.size > maxVerseBytes) {
         damage = files.index.name + " gives this verse " + std::to_string(entry.size) +
                  " bytes, more than any verse holds";
-        return false;
-    }
-    if (const auto overlap = files.overlapping.find(index); overlap != files.overlapping.end()) {
-        damage = overlap->second;
         return false;
     }
     if (!files.text.present) {
@@ -244,6 +288,7 @@ bool ModuleIndex::entry(int testamentNumber, long index, Entry& entry, std::stri
     const uint64_t blockOffset = littleEndian(raw, 4);
     const uint64_t blockSize = littleEndian(raw + 4, 4);
     const uint64_t uncompressedSize = littleEndian(raw + 8, 4);
+    entry.blockBytes = uncompressedSize;
     if (blockOffset + blockSize > files.text.size) {
         damage = files.text.name + " holds " + std::to_string(files.text.size) + " bytes, but " +
                  files.blocks.name + " places block " + std::to_string(entry.block) + " at " +

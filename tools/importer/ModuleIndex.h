@@ -17,12 +17,15 @@
 //             ot.bzs: (uint32 offset, uint32 size, uint32 uncompressed size) per block,
 //             compressed blocks in ot.bzz
 //   zText4    as zText with a uint32 size in ot.bzv
-// All numbers are little-endian. A testament without an index file has no verses. For
-// other drivers nothing can be checked: entry() reports every verse as unchecked.
+// All numbers are little-endian. For other drivers nothing can be checked: entry() reports
+// every verse as unchecked.
 //
-// Besides the bounds of each entry, the index of a testament is checked as a whole when
-// it is first used: two verses whose text overlaps (other than linked verses, which share
-// one entry) mean a damaged offset or size, and both verses are reported as damaged.
+// A testament whose text file (ot, ot.bzz) is missing or empty is not in the module: that is
+// how the writers leave the Old Testament of a New Testament. A testament whose text file holds
+// bytes while its index is missing, empty or gives no verse any text is damaged, and so is every
+// verse of it. Besides the bounds of each entry, the index of a testament is checked as a whole
+// when it is first used (VerseSpans): verses whose text overlaps, and text that belongs to no
+// verse (a verse cut short or moved), are reported at the verses concerned.
 class ModuleIndex {
 public:
     enum class Layout { Unknown, RawText, RawText4, ZText, ZText4 };
@@ -35,10 +38,11 @@ public:
     static constexpr uint64_t maxIndexBytes = uint64_t{16} * 1024 * 1024;
 
     struct Entry {
-        bool checked = false; // false: the layout is unknown
-        uint64_t offset = 0;  // in the text file (RawText) or in the uncompressed block (zText)
-        uint64_t size = 0;    // bytes of the verse as stored
-        uint64_t block = 0;   // zText only
+        bool checked = false;    // false: the layout is unknown
+        uint64_t offset = 0;     // in the text file (RawText) or in the uncompressed block (zText)
+        uint64_t size = 0;       // bytes of the verse as stored
+        uint64_t block = 0;      // zText only
+        uint64_t blockBytes = 0; // zText only: the uncompressed size ot.bzs gives the block
     };
 
     ModuleIndex(std::string dataPath, const std::string& driver);
@@ -67,11 +71,15 @@ private:
     };
     struct Testament {
         bool opened = false;
-        File index;                              // ot.vss / ot.bzv
-        File blocks;                             // ot.bzs (zText)
-        File text;                               // ot / ot.bzz
-        std::vector<unsigned char> entries;      // the whole of index
-        std::map<long, std::string> overlapping; // verse index -> what it overlaps
+        File index;                               // ot.vss / ot.bzv
+        File blocks;                              // ot.bzs (zText)
+        File text;                                // ot / ot.bzz
+        std::vector<unsigned char> entries;       // the whole of index
+        std::vector<uint64_t> blockSizes;         // zText: each block's uncompressed size
+        std::map<long, std::string> damagedSpans; // verse index -> what is wrong with its span
+        std::string damage;                       // what makes every verse of it damaged
+        bool absent = false;                      // no such testament in this module
+        long lastAsked = -1;                      // the entry entry() was last asked for
     };
 
     Testament& testament(int number) const;
@@ -80,7 +88,8 @@ private:
     bool compressed() const { return m_layout == Layout::ZText || m_layout == Layout::ZText4; }
     size_t entryBytes() const;
     Entry decode(const Testament& testament, size_t index) const;
-    void findOverlaps(Testament& testament) const;
+    void checkTestament(Testament& testament) const;
+    bool withinFiles(const Testament& files, long index, Entry& entry, std::string& damage) const;
 
     std::string m_dataPath;
     Layout m_layout = Layout::Unknown;

@@ -1,8 +1,11 @@
 #include "ProgramFolder.h"
 
+#include "AtomicOutputFile.h"
+#include "BibleImport.h"
+#include "FileOps.h"
+#include "InterruptGuard.h"
 #include "SwordLibrary.h"
 
-#include <fstream>
 #include <system_error>
 #include <unistd.h>
 
@@ -54,41 +57,11 @@ std::string execArgument(const std::string& argument)
     return out + '"';
 }
 
-// Writes text to path through a temporary file beside it, so that a reader never sees half a file.
-bool writeFileAtomically(const fs::path& path, const std::string& text)
+// The Exec line that starts program. GLib looks for the program under its name as written, with
+// a %% not yet made %, so a path holding % is handed to env, a program of the PATH.
+std::string execLine(const std::string& program)
 {
-    const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".tmp");
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    if (error)
-        fs::remove(temporary, error);
-    return !error;
-}
-
-bool copyFileAtomically(const fs::path& source, const fs::path& target)
-{
-    const fs::path temporary = target.parent_path() / ("." + target.filename().string() + ".tmp");
-    std::error_code error;
-    fs::copy_file(source, temporary, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::permissions(temporary, fs::status(source).permissions() | fs::perms::owner_write, error);
-    if (!error)
-        fs::rename(temporary, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-    }
-    return !error;
+    return (program.find('%') != std::string::npos ? "env " : "") + execArgument(program);
 }
 
 // A path for a shell command line, in single quotes.
@@ -117,7 +90,8 @@ ProgramFolder::ProgramFolder(ImportOptions options, fs::path sourceFolder, const
     if (!m_folder.empty() && !m_folder.has_filename())
         m_folder = m_folder.parent_path(); // "DIR/" names DIR
     if (!applicationsFolder.empty())
-        m_entryFile = applicationsFolder / entryFileName(m_options.moduleName);
+        m_entryFile = applicationsFolder /
+                      entryFileName(m_options.fromJet ? m_folder.filename().string() : m_options.moduleName);
     m_importOptions = m_options;
     m_importOptions.outputPath = (m_folder / "bible.mdb").string();
 }
@@ -141,59 +115,73 @@ ExitCode ProgramFolder::prepare()
 
     if (pathExists(m_folder) && !fs::is_directory(m_folder, error))
         return fail(ExitCode::FolderNotWritable, m_folder.string() + " exists and is not a folder");
-    if (!m_options.force) {
-        for (const fs::path& path : {m_folder / programName, m_folder / "bible.mdb", m_entryFile}) {
-            if (pathExists(path))
-                return fail(ExitCode::OutputExists, path.string() + " exists (use --force to replace it)");
-        }
+    for (const fs::path& path :
+         {m_folder / programName, m_folder / "bible.mdb", m_folder / cursorName, m_entryFile}) {
+        if (FileOps::isFolder(path.string()) || fs::is_directory(path, error))
+            return fail(ExitCode::OutputExists, path.string() + " is a folder; it is never replaced");
+        if (!m_options.force && path.filename() != cursorName && pathExists(path))
+            return fail(ExitCode::OutputExists, path.string() + " exists (use --force to replace it)");
     }
     if (fs::weakly_canonical(m_folder, error) == fs::weakly_canonical(m_sourceFolder, error))
         return fail(ExitCode::FolderNotWritable,
                     m_folder.string() + " is the folder of the installed program");
 
-    if (!fs::is_directory(m_folder, error)) {
-        fs::path top = m_folder;
-        while (top.has_relative_path() && !pathExists(top.parent_path()))
-            top = top.parent_path();
-        if (!fs::create_directories(m_folder, error) || error)
-            return fail(ExitCode::FolderNotWritable,
-                        "cannot create " + m_folder.string() + ": " + error.message());
-        m_createdTop = top;
+    if (!createFolder(m_folder)) {
+        removeCreatedFolders();
+        return fail(ExitCode::FolderNotWritable, "cannot create " + m_folder.string());
+    }
+    if (!createFolder(m_entryFile.parent_path())) {
+        removeCreatedFolders();
+        return fail(ExitCode::FolderNotWritable, "cannot create " + m_entryFile.parent_path().string());
     }
     return ExitCode::Ok;
 }
 
-ExitCode ProgramFolder::finish(ExitCode importResult)
+bool ProgramFolder::createFolder(const fs::path& folder)
 {
-    std::error_code error;
-    if (importResult != ExitCode::Ok) {
-        // Take away the folders made for it, as long as the failed import left them empty.
-        if (!m_createdTop.empty()) {
-            for (fs::path path = m_folder; fs::is_directory(path, error) && fs::is_empty(path, error);
-                 path = path.parent_path()) {
-                fs::remove(path, error);
-                if (path == m_createdTop)
-                    break;
-            }
-        }
-        return importResult;
+    std::vector<fs::path> missing;
+    for (fs::path path = folder; !path.empty() && !pathExists(path); path = path.parent_path()) {
+        missing.push_back(path);
+        if (path == path.parent_path())
+            break;
     }
+    for (auto path = missing.rbegin(); path != missing.rend(); ++path) {
+        std::error_code error;
+        if (!fs::create_directory(*path, error))
+            return false;
+        m_createdFolders.push_back(*path);
+        m_cleanupSlots.push_back(InterruptGuard::addCleanupFolder(path->string()));
+    }
+    return fs::is_directory(folder);
+}
 
-    const fs::path program = m_folder / programName;
-    if (!copyFileAtomically(m_sourceFolder / programName, program))
-        return fail(ExitCode::FolderNotWritable, "cannot copy the program into " + m_folder.string());
-    const fs::path cursor = m_sourceFolder / cursorName;
-    if (fs::is_regular_file(cursor, error) && !copyFileAtomically(cursor, m_folder / cursorName))
-        return fail(ExitCode::FolderNotWritable,
-                    std::string("cannot copy ") + cursorName + " into " + m_folder.string());
+void ProgramFolder::removeCreatedFolders()
+{
+    // Only what this run made, and only while it is empty (fs::remove takes no folder that is not).
+    for (auto path = m_createdFolders.rbegin(); path != m_createdFolders.rend(); ++path) {
+        std::error_code error;
+        fs::remove(*path, error);
+    }
+    m_createdFolders.clear();
+    forgetCreatedFolders();
+}
 
-    std::string textName = SwordLibrary(m_options.swordPath).summary(m_options.moduleName).description;
-    if (textName.empty())
-        textName = m_options.moduleName;
-    fs::create_directories(m_entryFile.parent_path(), error);
-    if (error || !writeFileAtomically(m_entryFile, desktopEntry(program, textName)))
-        return fail(ExitCode::FolderNotWritable, "cannot write the menu entry " + m_entryFile.string());
+void ProgramFolder::forgetCreatedFolders()
+{
+    for (const int slot : m_cleanupSlots)
+        InterruptGuard::removeCleanupPath(slot);
+    m_cleanupSlots.clear();
+}
 
+ExitCode ProgramFolder::make(BibleImport& import)
+{
+    std::string textName;
+    const ExitCode code = makeFiles(import, textName);
+    if (code != ExitCode::Ok) {
+        removeCreatedFolders();
+        return code;
+    }
+    forgetCreatedFolders(); // they hold the program folder now
     if (!m_options.quiet) {
         m_out << "Made the program folder " << m_folder.string()
               << " and the menu entry \"Lumenquill Software — " << textName << "\" (" << m_entryFile.string()
@@ -201,6 +189,48 @@ ExitCode ProgramFolder::finish(ExitCode importResult)
               << "To remove them: rm -r " << shellWord(m_folder.string()) << ' '
               << shellWord(m_entryFile.string()) << '\n';
     }
+    return ExitCode::Ok;
+}
+
+ExitCode ProgramFolder::makeFiles(BibleImport& import, std::string& textName)
+{
+    AtomicOutputFile database;
+    if (const ExitCode code = import.build(database); code != ExitCode::Ok)
+        return code;
+
+    AtomicOutputFile program;
+    if (program.prepare((m_folder / programName).string(), m_options.force, 0777, true) !=
+            AtomicOutputFile::Status::Ready ||
+        !program.copyFrom((m_sourceFolder / programName).string()))
+        return fail(ExitCode::FolderNotWritable,
+                    "cannot copy the program into " + m_folder.string() + ": " + program.error());
+    AtomicOutputFile cursor;
+    std::error_code error;
+    const bool hasCursor = fs::is_regular_file(m_sourceFolder / cursorName, error);
+    if (hasCursor && (cursor.prepare((m_folder / cursorName).string(), true, 0666, true) !=
+                          AtomicOutputFile::Status::Ready ||
+                      !cursor.copyFrom((m_sourceFolder / cursorName).string())))
+        return fail(ExitCode::FolderNotWritable, std::string("cannot copy ") + cursorName + " into " +
+                                                     m_folder.string() + ": " + cursor.error());
+
+    textName = m_options.fromJet
+                   ? m_folder.filename().string()
+                   : SwordLibrary(m_options.swordPath).summary(m_options.moduleName).description;
+    if (textName.empty())
+        textName = m_options.moduleName;
+    AtomicOutputFile entry;
+    if (entry.prepare(m_entryFile.string(), m_options.force, 0666, true) != AtomicOutputFile::Status::Ready ||
+        !entry.write(desktopEntry(m_folder / programName, textName)))
+        return fail(ExitCode::FolderNotWritable,
+                    "cannot write the menu entry " + m_entryFile.string() + ": " + entry.error());
+
+    if (import.cancelled())
+        return fail(ExitCode::Interrupted, "interrupted; no file written");
+    std::vector<AtomicOutputFile*> files{&database, &program, &entry};
+    if (hasCursor)
+        files.push_back(&cursor);
+    if (!AtomicOutputFile::commitAll(files))
+        return fail(ExitCode::ImportFailed, files.front()->error() + "; nothing was replaced");
     return ExitCode::Ok;
 }
 
@@ -239,7 +269,7 @@ std::string ProgramFolder::desktopEntry(const fs::path& program, const std::stri
            escapeValue("Search the " + textName + " for a word or phrase") +
            "\n"
            "Exec=" +
-           escapeValue(execArgument(program.string())) +
+           escapeValue(execLine(program.string())) +
            "\n"
            "TryExec=" +
            escapeValue(program.string()) +

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
+
+class BibleImport;
 
 // lumenquill-import --program-folder DIR MODULE: a program folder of the user's own for one text.
 //
@@ -28,15 +31,18 @@ public:
     ProgramFolder(ImportOptions options, std::filesystem::path sourceFolder,
                   const std::filesystem::path& applicationsFolder, std::ostream& out, std::ostream& messages);
 
-    // Checks the source program, refuses a folder or entry that exists unless options.force,
-    // creates the folder. On success importOptions() writes DIR/bible.mdb.
+    // Checks the source program, refuses a program, bible.mdb, pointer or entry that is a folder,
+    // or that exists unless options.force, and creates DIR and the applications folder where they
+    // are missing. On success importOptions() writes DIR/bible.mdb.
     ExitCode prepare();
     const ImportOptions& importOptions() const { return m_importOptions; }
 
-    // After the import: on success copies the program and the pointer and writes the entry, named
-    // after the module's description; on failure removes the folder again if prepare() made it and
-    // it is still empty.
-    ExitCode finish(ExitCode importResult);
+    // Runs `import` (made with importOptions()) and prepares the program, the pointer and the entry
+    // (named after the module's description, or DIR's name for a Jet file) under temporary names;
+    // only when every one is ready are they put in place, together (AtomicOutputFile::commitAll).
+    // On any failure the files that were there are as they were, and what this run created is
+    // removed again: its temporary files and the folders prepare() made, as long as they are empty.
+    ExitCode make(BibleImport& import);
 
     const std::filesystem::path& folder() const { return m_folder; }
     const std::filesystem::path& entryFile() const { return m_entryFile; }
@@ -51,6 +57,10 @@ public:
 
 private:
     ExitCode fail(ExitCode code, const std::string& message);
+    ExitCode makeFiles(BibleImport& import, std::string& textName);
+    bool createFolder(const std::filesystem::path& folder);
+    void removeCreatedFolders();
+    void forgetCreatedFolders();
 
     ImportOptions m_options;
     ImportOptions m_importOptions;
@@ -59,5 +69,6 @@ private:
     std::filesystem::path m_entryFile;
     std::ostream& m_out;
     std::ostream& m_messages;
-    std::filesystem::path m_createdTop; // the outermost folder prepare() created, if any
+    std::vector<std::filesystem::path> m_createdFolders; // by prepare(), outermost first
+    std::vector<int> m_cleanupSlots;                     // theirs with InterruptGuard
 };

@@ -1,7 +1,10 @@
 #include "ProgressBar.h"
 
 #include <algorithm>
+#include <clocale>
 #include <csignal>
+#include <cwchar>
+#include <locale.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -30,21 +33,63 @@ void watchResize()
     (void)installed;
 }
 
-// Characters, not bytes, of UTF-8 text; each is taken to fill one cell.
-int columnsOf(const std::string& text)
+// The longest book title of the default locale ("Revelation of John"): the detail the bar's width
+// leaves room for, so that the bar keeps one width while the titles change.
+constexpr int detailRoom = 18;
+
+// One character of UTF-8 text at text[at], and its length in bytes (1 for a byte that starts none).
+char32_t decode(const std::string& text, size_t at, size_t& length)
 {
-    return static_cast<int>(std::count_if(
-        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (at + length > text.size())
+        length = 1;
+    if (length == 1)
+        return lead;
+    char32_t c = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            length = 1;
+            return lead;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    return c;
 }
 
+// The terminal cells a character fills, by wcwidth under a UTF-8 locale (whatever the process's
+// own): 2 for a wide one, 0 for a combining mark; a character wcwidth does not know takes 1.
+int cellsOf(char32_t c)
+{
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    if (c < 0x80)
+        return 1;
+    const locale_t previous = utf8 != nullptr ? uselocale(utf8) : nullptr;
+    const int cells = ::wcwidth(static_cast<wchar_t>(c));
+    if (previous != nullptr)
+        uselocale(previous);
+    return cells < 0 ? 1 : cells;
+}
+
+int columnsOf(const std::string& text)
+{
+    int cells = 0;
+    for (size_t at = 0, length = 0; at < text.size(); at += length)
+        cells += cellsOf(decode(text, at, length));
+    return cells;
+}
+
+// The longest start of text that fills at most `columns` cells (a wide character is not split,
+// a combining mark stays with its letter).
 std::string firstColumns(const std::string& text, int columns)
 {
-    if (columns <= 0)
-        return {};
-    int seen = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && seen++ == columns)
-            return text.substr(0, i);
+    int cells = 0;
+    for (size_t at = 0, length = 0; at < text.size(); at += length) {
+        const int width = cellsOf(decode(text, at, length));
+        if (cells + width > columns)
+            return text.substr(0, at);
+        cells += width;
     }
     return text;
 }
@@ -89,7 +134,8 @@ std::string ProgressBar::line(int permille, const std::string& detail, int colum
     auto needed = [&](int bar) {
         return columnsOf(label) + fixed + bar + (shownDetail.empty() ? 0 : 1 + columnsOf(shownDetail));
     };
-    const int bar = std::clamp(fullBar - (needed(fullBar) - room), shortestBar, fullBar);
+    // The bar's width depends on the terminal and the label only, never on the detail of the moment.
+    const int bar = std::clamp(room - (columnsOf(label) + fixed + 1 + detailRoom), shortestBar, fullBar);
     if (needed(bar) > room)
         shownDetail = firstColumns(shownDetail, room - (columnsOf(label) + fixed + bar + 1));
     if (needed(bar) > room)
@@ -123,14 +169,23 @@ void ProgressBar::update(double fraction, const std::string& detail)
     // "\x1b[K" clears what a longer line drawn before left on the right.
     std::fprintf(m_stream, "\r%s\x1b[K", line(permille, detail, m_columns).c_str());
     std::fflush(m_stream);
+    m_midLine = true;
 }
 
 void ProgressBar::finish()
 {
     if (!m_enabled)
         return;
-    if (m_lastPermille >= 0)
-        std::fputc('\n', m_stream);
-    std::fflush(m_stream);
+    endLine();
     m_enabled = false;
+}
+
+void ProgressBar::endLine()
+{
+    if (!m_enabled || !m_midLine)
+        return;
+    std::fputc('\n', m_stream);
+    std::fflush(m_stream);
+    m_midLine = false;
+    m_lastPermille = -1; // the next update draws the bar again, on the new line
 }

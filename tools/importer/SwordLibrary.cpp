@@ -73,6 +73,15 @@ struct RawFilterAccess : sword::SWModule {
     }
 };
 
+// The size of the block libsword decompressed last (its text up to the first NUL), which
+// libsword keeps protected.
+struct BlockCache : sword::zVerse {
+    static uint64_t size(const sword::zVerse& blocks) { return blocks.*(&BlockCache::cacheBufSize); }
+};
+struct BlockCache4 : sword::zVerse4 {
+    static uint64_t size(const sword::zVerse4& blocks) { return blocks.*(&BlockCache4::cacheBufSize); }
+};
+
 // Takes the conversion of the module's text to UTF-8 away from libsword and says what it
 // must be converted from. libsword's UTF-16 filter reads until it meets two zero bytes,
 // past the end of a verse that is not UTF-16, and its filters also run over compressed
@@ -207,34 +216,50 @@ bool SwordLibrary::hasLocale(const std::string& locale)
 std::vector<std::string> SwordLibrary::similarNames(const std::string& name,
                                                     const std::vector<std::string>& names)
 {
+    std::vector<Candidate> candidates;
+    candidates.reserve(names.size());
+    for (const std::string& candidate : names)
+        candidates.push_back({candidate, candidate});
+    return similarNames(name, candidates);
+}
+
+std::vector<std::string> SwordLibrary::similarNames(const std::string& name,
+                                                    const std::vector<Candidate>& candidates)
+{
     // A short name is two edits away from too many others to be a useful guess.
     const size_t limit = name.size() <= 4 ? 1 : 2;
     const std::string typed = lowered(name);
     size_t best = limit + 1;
     std::vector<std::string> result;
-    for (const std::string& candidate : names) {
-        if (candidate == name)
+    for (const Candidate& candidate : candidates) {
+        if (candidate.text == name && candidate.module == name)
             continue;
-        // The same name in other letter case comes first.
-        const std::string folded = lowered(candidate);
+        // The same name in other letter case (or a module's own abbreviation) comes first.
+        const std::string folded = lowered(candidate.text);
         const size_t distance = folded == typed ? 0 : editDistance(typed, folded, limit) + 1;
         if (distance > limit + 1 || distance > best)
             continue;
         if (distance < best)
             result.clear();
         best = distance;
-        result.push_back(candidate);
+        result.push_back(candidate.module);
     }
     std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;
 }
 
 std::vector<std::string> SwordLibrary::similarNames(const std::string& name) const
 {
-    std::vector<std::string> names;
-    for (const ModuleSummary& bible : bibles())
-        names.push_back(bible.name);
-    return similarNames(name, names);
+    std::vector<Candidate> candidates;
+    for (const ModuleSummary& bible : bibles()) {
+        candidates.push_back({bible.name, bible.name});
+        const sword::SWModule* module = m_manager->getModule(bible.name.c_str());
+        if (const std::string abbreviation = module ? configEntry(*module, "Abbreviation") : "";
+            !abbreviation.empty())
+            candidates.push_back({abbreviation, bible.name});
+    }
+    return similarNames(name, candidates);
 }
 
 std::string SwordLibrary::localeForLanguage(const std::string& name) const
@@ -290,6 +315,8 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
     sword::VerseKey previous(walk);
     bool hasPrevious = false;
     ModuleIndex::Entry previousEntry;
+    uint64_t checkedBlock = 0;
+    int checkedTestament = 0;
     for (walk.setPosition(sword::TOP); !walk.popError(); walk.increment()) {
         const sword::VerseKey* key = &walk;
         if (key->getChapter() < 1 || key->getVerse() < 1)
@@ -336,6 +363,22 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
             const std::string logged = log.stop();
             if (!logged.empty())
                 return damaged("libsword reports \"" + logged + "\"");
+            // A block is checked once, when its first verse is read: it must decompress to the size
+            // its entry in the block list gives.
+            if ((blocks != nullptr || blocks4 != nullptr) &&
+                (entry.block != checkedBlock ||
+                 static_cast<unsigned char>(key->getTestament()) != checkedTestament)) {
+                checkedBlock = entry.block;
+                checkedTestament = static_cast<unsigned char>(key->getTestament());
+                const uint64_t decompressed =
+                    blocks != nullptr ? BlockCache::size(*blocks) : BlockCache4::size(*blocks4);
+                if (decompressed != entry.blockBytes) {
+                    return damaged("block " + std::to_string(entry.block) + " decompresses to " +
+                                   std::to_string(decompressed) + " bytes of text, but " +
+                                   (key->getTestament() == 2 ? "nt.bzs" : "ot.bzs") + " gives it " +
+                                   std::to_string(entry.blockBytes));
+                }
+            }
             if (readSize != entry.size)
                 return damaged("read " + std::to_string(readSize) + " of the " + std::to_string(entry.size) +
                                " bytes its index promises");

@@ -58,8 +58,15 @@ public:
 
     // The installed modules whose names come closest to name, a mistyped module name:
     // the same name in other letter case, or names at most two edits (a letter added,
-    // removed, changed, or two neighbours swapped) away. Best matches first; empty if none.
+    // removed, changed, or two neighbours swapped) away; a module's own abbreviation
+    // (Abbreviation= in its conf: "KJV") counts as a name of it. Best matches first; empty if none.
     std::vector<std::string> similarNames(const std::string& name) const;
+    struct Candidate {
+        std::string text;   // a name or an abbreviation
+        std::string module; // the module it names
+    };
+    static std::vector<std::string> similarNames(const std::string& name,
+                                                 const std::vector<Candidate>& candidates);
     static std::vector<std::string> similarNames(const std::string& name,
                                                  const std::vector<std::string>& names);
 

@@ -1,3 +1,4 @@
+#include "BarMessages.h"
 #include "CommandLine.h"
 #include "ExitCode.h"
 #include "Importer.h"
@@ -8,7 +9,9 @@
 #include "SwordLibrary.h"
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 namespace {
 
@@ -28,18 +31,24 @@ int listModules(const ImportOptions& options)
     return toInt(ExitCode::Ok);
 }
 
-template <typename ImporterType> int importModule(const ImportOptions& options)
+// Runs the import that options ask for through `run` (the import's own run() unless a program folder
+// takes it), with the progress bar and the closing summary.
+int importModule(const ImportOptions& options, const std::function<ExitCode(BibleImport&)>& run)
 {
-    InterruptGuard::install();
-    ImporterType importer(options, std::cerr);
+    std::unique_ptr<BibleImport> importer;
+    if (options.fromJet)
+        importer = std::make_unique<JetImporter>(options, std::cerr);
+    else
+        importer = std::make_unique<Importer>(options, std::cerr);
     ProgressBar bar(stderr, !options.quiet && ProgressBar::isTerminal(stderr), options.moduleName);
-    importer.setCancelCheck([] { return InterruptGuard::interrupted(); });
-    importer.setProgressHandler(
+    const BarMessages messagesOnTheirOwnLine(bar, std::cerr);
+    importer->setCancelCheck([] { return InterruptGuard::interrupted(); });
+    importer->setProgressHandler(
         [&bar](double fraction, const std::string& book) { bar.update(fraction, book); });
-    const ExitCode code = importer.run();
+    const ExitCode code = run(*importer);
     bar.finish();
     if (code == ExitCode::Ok && !options.quiet) {
-        const auto& report = importer.report();
+        const auto& report = importer->report();
         std::cout << "Wrote " << report.outputPath << ": " << report.verses << " verses in " << report.books
                   << " books\n";
     }
@@ -69,15 +78,18 @@ int main(int argc, char** argv)
     case ImportOptions::Action::Import:
         break;
     }
+    // From here on a signal stops the run cleanly (a program folder is made before the import starts).
+    InterruptGuard::install();
     if (!options.programFolder.empty()) {
         std::error_code error;
         ProgramFolder folder(options, std::filesystem::read_symlink("/proc/self/exe", error).parent_path(),
                              ProgramFolder::applicationsFolderFor(getenv("XDG_DATA_HOME"), getenv("HOME")),
                              std::cout, std::cerr);
-        ExitCode code = folder.prepare();
-        if (code == ExitCode::Ok)
-            code = folder.finish(static_cast<ExitCode>(importModule<Importer>(folder.importOptions())));
-        return toInt(code);
+        const ExitCode code = folder.prepare();
+        if (code != ExitCode::Ok)
+            return toInt(code);
+        return importModule(folder.importOptions(),
+                            [&folder](BibleImport& importer) { return folder.make(importer); });
     }
-    return options.fromJet ? importModule<JetImporter>(options) : importModule<Importer>(options);
+    return importModule(options, [](BibleImport& importer) { return importer.run(); });
 }
