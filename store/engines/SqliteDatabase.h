@@ -22,6 +22,12 @@ namespace SqliteDatabase {
 // and its record sets are used from one thread only.
 int connectionFlags();
 
+// The verse searches of a database from here are walked over the verse table read at open (VerseArray,
+// VerseCursor) wherever it could be read so; this makes `database` (one of this engine's) run them as
+// SQL statements instead, as it does when the table could not be read so. For the tests that compare
+// the two; does nothing to another engine's database.
+void searchBySqlite(StoreDatabase& database);
+
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
 // memory and read in place (a WAL-mode image is read as the main file holds it). On failure, throws
 // Failure with the engine's words and `path`.
