@@ -13,6 +13,8 @@
 #include <QSettings>
 #include <QUrl>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include <string>
 
@@ -63,12 +65,22 @@ void QtMessageBox::show(const QString& prompt, int style, const std::optional<QS
 void QtEventPump::processEvents()
 {
     QCoreApplication::processEvents();
-    m_lastPass = std::chrono::steady_clock::now();
+    m_lastPass = m_lastLook = std::chrono::steady_clock::now();
 }
 
 void QtEventPump::processEventsBetweenRows()
 {
-    if (m_lastPass && std::chrono::steady_clock::now() - *m_lastPass < passInterval)
+    if (m_rowsUntilLook-- > 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto sinceLook = now - m_lastLook;
+    m_lastLook = now;
+    if (sinceLook > passInterval / 4)
+        m_rowsPerLook = 1;
+    else if (sinceLook < passInterval / 16)
+        m_rowsPerLook = std::min(2 * m_rowsPerLook, maxRowsPerLook);
+    m_rowsUntilLook = m_rowsPerLook - 1;
+    if (m_lastPass && now - *m_lastPass < passInterval)
         return;
     processEvents();
 }

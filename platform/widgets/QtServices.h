@@ -27,15 +27,26 @@ private:
 // One pass of the event loop. The passes a walk makes between rows run at most once per passInterval
 // and return at once in between: to the user this is the same as input that arrived a millisecond
 // later, and a long walk no longer spends most of its time polling an idle window system (a pass that
-// finds nothing costs a few microseconds). processEvents() always makes its pass.
+// finds nothing costs a few microseconds). Between rows the clock itself is read only every so many
+// rows, as many as take a small part of the interval (at most maxRowsPerLook; one again as soon as a
+// look finds that the rows were slow), so that a walk of short rows does not spend its time reading
+// the clock and a pass is never later than about a quarter of the interval. processEvents() always
+// makes its pass.
 class QtEventPump : public EventPump {
 public:
     static constexpr std::chrono::microseconds passInterval{1000};
+    static constexpr int maxRowsPerLook = 64;
     void processEvents() override;
     void processEventsBetweenRows() override;
 
+    // How many rows now go between two looks at the clock (for the tests).
+    int rowsPerLook() const { return m_rowsPerLook; }
+
 private:
     std::optional<std::chrono::steady_clock::time_point> m_lastPass;
+    std::chrono::steady_clock::time_point m_lastLook;
+    int m_rowsPerLook = 1;
+    int m_rowsUntilLook = 0;
 };
 
 // Ends the program: closes every top-level window and leaves the event loop. A nested event pass
