@@ -12,16 +12,25 @@
 
 // Qt implementations of the platform services.
 
-// A modal QMessageBox over the parent window, or on its own while that window is not shown.
+class QMessageBox;
+
+// A modal QMessageBox over the parent window, or on its own while that window is not shown. The box
+// is made once and shown again for each message (a new one while it is already on screen, and when
+// the parent it was made for changes), placed anew each time; it is as wide as its text's widest line
+// needs where that fits the screen, so no line of the text wraps.
 class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(const ApplicationObject& application) : m_application(application) {}
+    ~QtMessageBox() override;
+    QtMessageBox(const QtMessageBox&) = delete;
+    QtMessageBox& operator=(const QtMessageBox&) = delete;
     void setParentWindow(QWidget* parent) { m_parent = parent; }
     void show(const QString& prompt, int style, const std::optional<QString>& title) override;
 
 private:
     const ApplicationObject& m_application;
     QPointer<QWidget> m_parent;
+    QPointer<QMessageBox> m_box;
 };
 
 // One pass of the event loop. The passes a walk makes between rows run at most once per passInterval
