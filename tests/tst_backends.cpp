@@ -171,7 +171,8 @@ void TestBackends::initTestCase()
                        "(NULL,1,1,'Sin libro',NULL),"
                        "('Juan',1,1,NULL,NULL),"
                        "('Juan',3,'16','Porque de tal manera amó Dios al mundo',NULL),"
-                       "('juan ',3,16,'Con un espacio',NULL);"));
+                       "('juan ',3,16,'Con un espacio',NULL),"
+                 "('Juan',4,4294967297,'Un número que no cabe en 32 bits',NULL);"));
     m_oddInPlace = openStore(m_oddFolder, true);
     m_oddBySqlite = openStore(m_oddFolder, false);
 }
@@ -232,7 +233,7 @@ void TestBackends::oddValuesAlikeInPlaceAndBySqlite_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<int>("rows");
-    QTest::newRow("every row with text") << QString() << "%" << 8;
+    QTest::newRow("every row with text") << QString() << "%" << 9;
     QTest::newRow("beyond ASCII, other case") << QString() << "%él es el señor%" << 1;
     QTest::newRow("final sigma") << QString() << "%σοφίας%" << 1;
     QTest::newRow("_ over a two-byte letter") << QString() << "%am_ Dios%" << 1;
@@ -240,7 +241,7 @@ void TestBackends::oddValuesAlikeInPlaceAndBySqlite_data()
     QTest::newRow("book beyond ASCII") << "éxodo"
                                        << "%" << 3;
     QTest::newRow("book in capitals") << "JUAN"
-                                      << "%" << 3;
+                                      << "%" << 4;
     QTest::newRow("title with a space is another") << "juan "
                                                    << "%" << 1;
 }

@@ -273,7 +273,7 @@ private:
     std::shared_ptr<const VerseArray> versesInPlace() const
     {
         try {
-            return VerseArray::load(m_db, "SELECT * FROM BibleTable" + verseOrder());
+            return VerseArray::load(m_db, "SELECT * FROM BibleTable" + verseOrder(), m_image);
         } catch (const Failure&) {
             return nullptr;
         }

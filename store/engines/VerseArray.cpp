@@ -4,13 +4,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
-#include <cstring>
 #include <limits>
 
 namespace {
 
-constexpr std::size_t mostBytes = std::numeric_limits<std::uint32_t>::max();
+constexpr std::int64_t mostBytes = std::numeric_limits<std::uint32_t>::max();
 
 FieldValue::Type typeOf(int sqliteType)
 {
@@ -28,14 +28,29 @@ FieldValue::Type typeOf(int sqliteType)
     }
 }
 
-// The bytes of a text or blob column as SQLite holds them (a text in UTF-8 whatever the file's encoding).
-std::string_view columnBytes(sqlite3_stmt* statement, int column, FieldValue::Type type)
+// The bytes of a text or blob column as SQLite holds them. A text of a database stored as UTF-8 is
+// read as its bytes, so that SQLite points at them where they lie instead of copying them to end them
+// with a zero; otherwise as SQLite's UTF-8 form of it.
+std::string_view columnBytes(sqlite3_stmt* statement, int column, FieldValue::Type type, bool storedAsUtf8)
 {
-    const void* data = type == FieldValue::Type::Text
+    const void* data = type == FieldValue::Type::Text && !storedAsUtf8
                            ? static_cast<const void*>(sqlite3_column_text(statement, column))
                            : sqlite3_column_blob(statement, column);
     const auto length = std::size_t(sqlite3_column_bytes(statement, column));
     return data ? std::string_view(static_cast<const char*>(data), length) : std::string_view();
+}
+
+bool storesUtf8(sqlite3* db)
+{
+    sqlite3_stmt* query = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &query, nullptr) == SQLITE_OK &&
+        sqlite3_step(query) == SQLITE_ROW) {
+        const auto* encoding = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
+        utf8 = encoding && std::string_view(encoding) == "UTF-8";
+    }
+    sqlite3_finalize(query);
+    return utf8;
 }
 
 // A prepared statement finalized on every path.
@@ -46,9 +61,16 @@ struct Prepared {
 
 } // namespace
 
-std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray& select)
+std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray& select,
+                                                   const QByteArray& image)
 {
     std::shared_ptr<VerseArray> verses(new VerseArray);
+    // Mapped, the pages SQLite reads are the image's own bytes, not copies in its cache, which reading
+    // every row would fill.
+    if (!image.isEmpty()) {
+        const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(qint64(image.size()));
+        sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr);
+    }
     try {
         if (!verses->read(db, select))
             return nullptr;
@@ -65,30 +87,48 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select)
         SQLITE_OK)
         return false;
     sqlite3_stmt* const statement = prepared.statement;
+    const bool utf8 = storesUtf8(db);
     const int columns = sqlite3_column_count(statement);
     for (int c = 0; c < columns; ++c) {
-        m_columnNames.emplace_back(sqlite3_column_name(statement, c));
-        if (qstricmp(m_columnNames.back().constData(), "TextData") == 0)
-            m_textColumn = c;
-        if (qstricmp(m_columnNames.back().constData(), "BookTitle") == 0)
-            m_titleColumn = c;
+        Column column;
+        column.name = QByteArray(sqlite3_column_name(statement, c));
+        if (qstricmp(column.name.constData(), "TextData") == 0)
+            column.layout = Layout::Text;
+        else if (qstricmp(column.name.constData(), "BookTitle") == 0)
+            column.layout = Layout::Title;
+        m_columns.push_back(std::move(column));
     }
-    if (m_textColumn < 0 || m_titleColumn < 0)
+    const auto has = [&](Layout layout) {
+        return std::any_of(m_columns.begin(), m_columns.end(),
+                           [&](const Column& c) { return c.layout == layout; });
+    };
+    if (!has(Layout::Text) || !has(Layout::Title))
         return false;
 
-    // A first pass for the sizes, so that the block is allocated once at its size: growing it would
-    // hold two copies for a moment.
+    // A first pass for the layout and the sizes, so that every block is allocated once at its size:
+    // growing one would hold two copies for a moment.
     std::size_t rows = 0;
-    std::size_t bytes = 0;
+    std::int64_t bytes = 0;
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         ++rows;
         for (int c = 0; c < columns; ++c) {
-            const int type = sqlite3_column_type(statement, c);
-            if ((c == m_textColumn || c == m_titleColumn) && type != SQLITE_TEXT && type != SQLITE_NULL)
+            Column& column = m_columns[std::size_t(c)];
+            const FieldValue::Type type = typeOf(sqlite3_column_type(statement, c));
+            const bool text = type == FieldValue::Type::Text || type == FieldValue::Type::Null;
+            if ((column.layout == Layout::Text || column.layout == Layout::Title) && !text)
                 return false;
-            if (c != m_titleColumn && (type == SQLITE_TEXT || type == SQLITE_BLOB))
-                bytes += columnBytes(statement, c, typeOf(type)).size();
+            if (column.layout == Layout::Whole32) {
+                const sqlite3_int64 whole =
+                    type == FieldValue::Type::Integer ? sqlite3_column_int64(statement, c) : 0;
+                if (type != FieldValue::Type::Integer || whole < std::numeric_limits<std::int32_t>::min() ||
+                    whole > std::numeric_limits<std::int32_t>::max())
+                    column.layout = Layout::Cells;
+            }
+            if (column.layout != Layout::Title &&
+                (type == FieldValue::Type::Text || type == FieldValue::Type::Blob)) {
+                bytes += std::int64_t(columnBytes(statement, c, type, utf8).size());
+            }
         }
         if (bytes > mostBytes)
             return false;
@@ -96,58 +136,71 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select)
     if (rc != SQLITE_DONE || sqlite3_reset(statement) != SQLITE_OK)
         return false;
 
-    m_cells.reserve(rows * std::size_t(columns));
+    for (Column& column : m_columns) {
+        if (column.layout == Layout::Whole32)
+            column.whole.reserve(rows);
+        else if (column.layout == Layout::Cells)
+            column.cells.reserve(rows);
+    }
+    m_texts.reserve(rows);
     m_titleOfRow.reserve(rows);
-    m_bytes.reserve(bytes + 4096);
+    m_bytes.reserve(std::size_t(bytes) + 65536);
     QHash<QByteArray, std::uint32_t> titleIndex;
-    std::vector<Cell> titleCells;
+    const auto place = [&](std::string_view data) {
+        const auto at = std::int64_t(m_bytes.size());
+        m_bytes.insert(m_bytes.end(), data.begin(), data.end());
+        return at;
+    };
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        std::uint32_t titleOfRow = nullTitle;
+        if (++m_rows > rows)
+            return false; // the table changed between the passes: cannot happen on a read-only image
         for (int c = 0; c < columns; ++c) {
+            Column& column = m_columns[std::size_t(c)];
             const FieldValue::Type type = typeOf(sqlite3_column_type(statement, c));
+            if (column.layout == Layout::Whole32) {
+                column.whole.push_back(std::int32_t(sqlite3_column_int64(statement, c)));
+                continue;
+            }
             Cell cell{0, 0, type};
             if (type == FieldValue::Type::Integer) {
                 cell.value = sqlite3_column_int64(statement, c);
             } else if (type == FieldValue::Type::Real) {
                 cell.value = std::bit_cast<std::int64_t>(sqlite3_column_double(statement, c));
-            } else if (type != FieldValue::Type::Null) {
-                const std::string_view data = columnBytes(statement, c, type);
-                if (c == m_titleColumn) {
-                    // Titles repeat on every row of their book: each is held once.
-                    const QByteArray key = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
-                    auto found = titleIndex.constFind(key);
-                    if (found == titleIndex.constEnd()) {
-                        found = titleIndex.insert(QByteArray(key), std::uint32_t(titleCells.size()));
-                        titleCells.push_back(
-                            Cell{std::int64_t(m_bytes.size()), std::uint32_t(data.size()), type});
-                        m_bytes.insert(m_bytes.end(), data.begin(), data.end());
-                    }
-                    cell = titleCells[*found];
-                    titleOfRow = *found;
-                } else {
-                    cell.value = std::int64_t(m_bytes.size());
-                    cell.length = std::uint32_t(data.size());
-                    m_bytes.insert(m_bytes.end(), data.begin(), data.end());
-                }
+            } else if (type != FieldValue::Type::Null && column.layout != Layout::Title) {
+                const std::string_view data = columnBytes(statement, c, type, utf8);
+                cell.value = place(data);
+                cell.length = std::uint32_t(data.size());
             }
-            m_cells.push_back(cell);
+            if (column.layout == Layout::Text) {
+                m_texts.push_back(cell);
+            } else if (column.layout == Layout::Cells) {
+                column.cells.push_back(cell);
+            } else if (type == FieldValue::Type::Null) {
+                m_titleOfRow.push_back(nullTitle);
+            } else {
+                // Titles repeat on every row of their book: each is held once.
+                const std::string_view data = columnBytes(statement, c, type, utf8);
+                const QByteArray key = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
+                auto found = titleIndex.constFind(key);
+                if (found == titleIndex.constEnd()) {
+                    found = titleIndex.insert(QByteArray(key), std::uint32_t(m_titleCells.size()));
+                    const auto at = std::int64_t(m_bytes.size());
+                    m_bytes.insert(m_bytes.end(), data.begin(), data.end());
+                    m_titleCells.push_back(Cell{at, std::uint32_t(data.size()), type});
+                }
+                m_titleOfRow.push_back(*found);
+            }
         }
-        m_titleOfRow.push_back(titleOfRow);
-        ++m_rows;
-        if (m_rows > rows || m_bytes.size() > mostBytes)
-            return false; // the table changed between the passes: cannot happen on a read-only image
     }
-    if (rc != SQLITE_DONE || m_rows != rows)
+    if (rc != SQLITE_DONE || m_rows != rows || std::int64_t(m_bytes.size()) > mostBytes)
         return false;
-
-    for (const Cell& title : titleCells)
+    for (const Cell& title : m_titleCells)
         m_titles.push_back(bytesOf(title));
     return true;
 }
 
-FieldValue VerseArray::value(std::size_t row, int column) const
+FieldValue VerseArray::valueOf(const Cell& cell) const
 {
-    const Cell& cell = cellAt(row, column);
     switch (cell.type) {
     case FieldValue::Type::Null:
         break;
@@ -156,9 +209,31 @@ FieldValue VerseArray::value(std::size_t row, int column) const
     case FieldValue::Type::Real:
         return FieldValue::real(std::bit_cast<double>(cell.value));
     case FieldValue::Type::Text:
-        return FieldValue::textView(m_bytes.data() + cell.value, qsizetype(cell.length));
-    case FieldValue::Type::Blob:
-        return FieldValue::blobView(m_bytes.data() + cell.value, qsizetype(cell.length));
+    case FieldValue::Type::Blob: {
+        const std::string_view bytes = bytesOf(cell);
+        return cell.type == FieldValue::Type::Text
+                   ? FieldValue::textView(bytes.data(), qsizetype(bytes.size()))
+                   : FieldValue::blobView(bytes.data(), qsizetype(bytes.size()));
+    }
     }
     return FieldValue::null();
+}
+
+FieldValue VerseArray::value(std::size_t row, int column) const
+{
+    const Column& c = m_columns[std::size_t(column)];
+    switch (c.layout) {
+    case Layout::Whole32:
+        return FieldValue::integer(c.whole[row]);
+    case Layout::Cells:
+        return valueOf(c.cells[row]);
+    case Layout::Text:
+        return valueOf(m_texts[row]);
+    case Layout::Title:
+        break;
+    }
+    const std::uint32_t title = m_titleOfRow[row];
+    if (title == nullTitle)
+        return FieldValue::null();
+    return FieldValue::textView(m_titles[title].data(), qsizetype(m_titles[title].size()));
 }

@@ -14,30 +14,31 @@
 struct sqlite3;
 
 // Every row of the verse table, read once from an open connection in the order the verse searches give
-// them, and held as one block of bytes and one array of cells (an internal header). A verse search then
-// walks the rows in place (VerseCursor) instead of having SQLite decode each row and copy its columns
-// out. The array never changes after it is made; its values refer to its bytes in place.
+// them (an internal header). A verse search then walks the rows in place (VerseCursor) instead of having
+// SQLite decode each row and copy its columns out. Texts and blobs are copied once into one block
+// (SQLite hands out no value in place), columns of whole numbers are held as such, titles once each.
+// The array never changes after it is made; its values refer to its bytes in place. It takes about the
+// size of the verse texts (4.3 MB for a whole Bible) beside the database.
 class VerseArray {
 public:
     // On success, returns the rows `select` gives on `db` (every column of the verse table, in the
-    // searches' order). Returns null when the rows cannot be held this way, so that the caller keeps
-    // asking SQLite: the statement does not run, a BookTitle or TextData is neither text nor null (its
-    // comparison would follow SQLite's conversions), or the rows take more than 4 GB. Never throws.
-    static std::shared_ptr<const VerseArray> load(sqlite3* db, const QByteArray& select);
+    // searches' order); `image`, when not empty, is the bytes `db` was deserialized from, which SQLite
+    // is told to read in place from then on. Returns null when the rows cannot be held this way, so that the
+    // caller keeps asking SQLite: the statement does not run, a BookTitle or TextData is neither text nor
+    // null (its comparison would follow SQLite's conversions), or the rows take more than 4 GB. Never throws.
+    static std::shared_ptr<const VerseArray> load(sqlite3* db, const QByteArray& select,
+                                                  const QByteArray& image);
 
     std::size_t rowCount() const { return m_rows; }
-    int columnCount() const { return int(m_columnNames.size()); }
-    const QByteArray& columnName(int column) const { return m_columnNames[std::size_t(column)]; }
+    int columnCount() const { return int(m_columns.size()); }
+    const QByteArray& columnName(int column) const { return m_columns[std::size_t(column)].name; }
 
     // The value of `column` in `row`; a text refers to the array's bytes.
     FieldValue value(std::size_t row, int column) const;
 
     // TextData of `row`, and whether it is null.
-    bool textIsNull(std::size_t row) const
-    {
-        return cellAt(row, m_textColumn).type == FieldValue::Type::Null;
-    }
-    std::string_view text(std::size_t row) const { return bytesOf(cellAt(row, m_textColumn)); }
+    bool textIsNull(std::size_t row) const { return m_texts[row].type == FieldValue::Type::Null; }
+    std::string_view text(std::size_t row) const { return bytesOf(m_texts[row]); }
 
     // The distinct BookTitle values, and the one of `row` as an index into them (nullTitle for null).
     static constexpr std::uint32_t nullTitle = 0xFFFFFFFFu;
@@ -45,29 +46,33 @@ public:
     std::uint32_t titleOf(std::size_t row) const { return m_titleOfRow[row]; }
 
 private:
+    // A value: an integer, a real's bits, or where a text's or blob's bytes start in m_bytes.
     struct Cell {
-        std::int64_t value; // an integer, a real's bits, or the offset of a text's or blob's bytes
+        std::int64_t value;
         std::uint32_t length;
         FieldValue::Type type;
+    };
+    enum class Layout { Whole32, Cells, Text, Title };
+    struct Column {
+        QByteArray name;
+        Layout layout = Layout::Whole32;
+        std::vector<std::int32_t> whole; // Whole32: every value a whole number in 32 bits
+        std::vector<Cell> cells;         // Cells: anything
     };
 
     VerseArray() = default;
     bool read(sqlite3* db, const QByteArray& select);
-    const Cell& cellAt(std::size_t row, int column) const
-    {
-        return m_cells[row * m_columnNames.size() + std::size_t(column)];
-    }
     std::string_view bytesOf(const Cell& cell) const
     {
         return std::string_view(m_bytes.data() + cell.value, cell.length);
     }
+    FieldValue valueOf(const Cell& cell) const;
 
-    std::vector<QByteArray> m_columnNames;
-    std::vector<Cell> m_cells;
+    std::vector<Column> m_columns;
+    std::vector<Cell> m_texts;
     std::vector<char> m_bytes;
+    std::vector<Cell> m_titleCells;
     std::vector<std::string_view> m_titles; // made once m_bytes holds every byte
     std::vector<std::uint32_t> m_titleOfRow;
     std::size_t m_rows = 0;
-    int m_textColumn = -1;
-    int m_titleColumn = -1;
 };
