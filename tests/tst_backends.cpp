@@ -170,7 +170,7 @@ void TestBackends::initTestCase()
                        "('Juan',1,1,'',NULL),"
                        "(NULL,1,1,'Sin libro',NULL),"
                        "('Juan',1,1,NULL,NULL),"
-                       "('Juan',3,'16','Porque de tal manera amó Dios al mundo',NULL),"
+                       "('Juan','3',16,'Porque de tal manera amó Dios al mundo',NULL),"
                        "('juan ',3,16,'Con un espacio',NULL),"
                  "('Juan',4,4294967297,'Un número que no cabe en 32 bits',NULL);"));
     m_oddInPlace = openStore(m_oddFolder, true);
