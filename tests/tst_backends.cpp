@@ -10,7 +10,7 @@
 #include <QtTest>
 
 // The same statements on every engine give the same result lines, byte for byte: a genuine Jet file
-// and the SQLite file that holds the same rows, each searched in place over the verses read at open
+// and the SQLite file that holds the same rows, each searched in place over the verses read at the first
 // and by SQLite's statements.
 
 namespace {
@@ -172,7 +172,7 @@ void TestBackends::initTestCase()
                        "('Juan',1,1,NULL,NULL),"
                        "('Juan','3',16,'Porque de tal manera amó Dios al mundo',NULL),"
                        "('juan ',3,16,'Con un espacio',NULL),"
-                 "('Juan',4,4294967297,'Un número que no cabe en 32 bits',NULL);"));
+                       "('Juan',4,4294967297,'Un número que no cabe en 32 bits',NULL);"));
     m_oddInPlace = openStore(m_oddFolder, true);
     m_oddBySqlite = openStore(m_oddFolder, false);
 }

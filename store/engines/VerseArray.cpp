@@ -72,7 +72,7 @@ std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray
         sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr);
     }
     try {
-        if (!verses->read(db, select))
+        if (!verses->read(db, select, std::size_t(image.size())))
             return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -80,7 +80,7 @@ std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray
     return verses;
 }
 
-bool VerseArray::read(sqlite3* db, const QByteArray& select)
+bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes)
 {
     Prepared prepared;
     if (sqlite3_prepare_v2(db, select.constData(), int(select.size()), &prepared.statement, nullptr) !=
@@ -92,6 +92,7 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select)
     for (int c = 0; c < columns; ++c) {
         Column column;
         column.name = QByteArray(sqlite3_column_name(statement, c));
+        column.layout = Layout::Cells;
         if (qstricmp(column.name.constData(), "TextData") == 0)
             column.layout = Layout::Text;
         else if (qstricmp(column.name.constData(), "BookTitle") == 0)
@@ -105,95 +106,77 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select)
     if (!has(Layout::Text) || !has(Layout::Title))
         return false;
 
-    // A first pass for the layout and the sizes, so that every block is allocated once at its size:
-    // growing one would hold two copies for a moment.
-    std::size_t rows = 0;
-    std::int64_t bytes = 0;
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        ++rows;
-        for (int c = 0; c < columns; ++c) {
-            Column& column = m_columns[std::size_t(c)];
-            const FieldValue::Type type = typeOf(sqlite3_column_type(statement, c));
-            const bool text = type == FieldValue::Type::Text || type == FieldValue::Type::Null;
-            if ((column.layout == Layout::Text || column.layout == Layout::Title) && !text)
-                return false;
-            if (column.layout == Layout::Whole32) {
-                const sqlite3_int64 whole =
-                    type == FieldValue::Type::Integer ? sqlite3_column_int64(statement, c) : 0;
-                if (type != FieldValue::Type::Integer || whole < std::numeric_limits<std::int32_t>::min() ||
-                    whole > std::numeric_limits<std::int32_t>::max())
-                    column.layout = Layout::Cells;
-            }
-            if (column.layout != Layout::Title &&
-                (type == FieldValue::Type::Text || type == FieldValue::Type::Blob)) {
-                bytes += std::int64_t(columnBytes(statement, c, type, utf8).size());
-            }
-        }
-        if (bytes > mostBytes)
-            return false;
-    }
-    if (rc != SQLITE_DONE || sqlite3_reset(statement) != SQLITE_OK)
-        return false;
-
-    for (Column& column : m_columns) {
-        if (column.layout == Layout::Whole32)
-            column.whole.reserve(rows);
-        else if (column.layout == Layout::Cells)
-            column.cells.reserve(rows);
-    }
-    m_texts.reserve(rows);
-    m_titleOfRow.reserve(rows);
-    m_bytes.reserve(std::size_t(bytes) + 65536);
+    // One pass. The block of bytes is reserved at what the file can hold (pages never written cost
+    // no memory), so that it is not copied as it grows.
+    m_bytes.reserve(expectedBytes);
     QHash<QByteArray, std::uint32_t> titleIndex;
     const auto place = [&](std::string_view data) {
         const auto at = std::int64_t(m_bytes.size());
         m_bytes.insert(m_bytes.end(), data.begin(), data.end());
         return at;
     };
+    int rc = SQLITE_OK;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        if (++m_rows > rows)
-            return false; // the table changed between the passes: cannot happen on a read-only image
+        ++m_rows;
         for (int c = 0; c < columns; ++c) {
             Column& column = m_columns[std::size_t(c)];
             const FieldValue::Type type = typeOf(sqlite3_column_type(statement, c));
-            if (column.layout == Layout::Whole32) {
-                column.whole.push_back(std::int32_t(sqlite3_column_int64(statement, c)));
-                continue;
-            }
-            Cell cell{0, 0, type};
-            if (type == FieldValue::Type::Integer) {
-                cell.value = sqlite3_column_int64(statement, c);
-            } else if (type == FieldValue::Type::Real) {
-                cell.value = std::bit_cast<std::int64_t>(sqlite3_column_double(statement, c));
-            } else if (type != FieldValue::Type::Null && column.layout != Layout::Title) {
-                const std::string_view data = columnBytes(statement, c, type, utf8);
-                cell.value = place(data);
-                cell.length = std::uint32_t(data.size());
-            }
-            if (column.layout == Layout::Text) {
-                m_texts.push_back(cell);
-            } else if (column.layout == Layout::Cells) {
-                column.cells.push_back(cell);
-            } else if (type == FieldValue::Type::Null) {
-                m_titleOfRow.push_back(nullTitle);
-            } else {
+            if (column.layout == Layout::Title) {
+                if (type == FieldValue::Type::Null) {
+                    m_titleOfRow.push_back(nullTitle);
+                    continue;
+                }
+                if (type != FieldValue::Type::Text)
+                    return false;
                 // Titles repeat on every row of their book: each is held once.
                 const std::string_view data = columnBytes(statement, c, type, utf8);
                 const QByteArray key = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
                 auto found = titleIndex.constFind(key);
                 if (found == titleIndex.constEnd()) {
                     found = titleIndex.insert(QByteArray(key), std::uint32_t(m_titleCells.size()));
-                    const auto at = std::int64_t(m_bytes.size());
-                    m_bytes.insert(m_bytes.end(), data.begin(), data.end());
-                    m_titleCells.push_back(Cell{at, std::uint32_t(data.size()), type});
+                    m_titleCells.push_back(Cell{place(data), std::uint32_t(data.size()), type});
                 }
                 m_titleOfRow.push_back(*found);
+                continue;
             }
+            if (column.layout == Layout::Text && type != FieldValue::Type::Text &&
+                type != FieldValue::Type::Null)
+                return false;
+            Cell cell{0, 0, type};
+            if (type == FieldValue::Type::Integer) {
+                cell.value = sqlite3_column_int64(statement, c);
+            } else if (type == FieldValue::Type::Real) {
+                cell.value = std::bit_cast<std::int64_t>(sqlite3_column_double(statement, c));
+            } else if (type != FieldValue::Type::Null) {
+                const std::string_view data = columnBytes(statement, c, type, utf8);
+                cell.value = place(data);
+                cell.length = std::uint32_t(data.size());
+            }
+            (column.layout == Layout::Text ? m_texts : column.cells).push_back(cell);
         }
+        if (std::int64_t(m_bytes.size()) > mostBytes)
+            return false;
     }
-    if (rc != SQLITE_DONE || m_rows != rows || std::int64_t(m_bytes.size()) > mostBytes)
+    if (rc != SQLITE_DONE)
         return false;
+
+    // A column of whole numbers that each fit in 32 bits is held as such.
+    for (Column& column : m_columns) {
+        if (column.layout != Layout::Cells)
+            continue;
+        const bool whole = std::all_of(column.cells.begin(), column.cells.end(), [](const Cell& cell) {
+            return cell.type == FieldValue::Type::Integer &&
+                   cell.value >= std::numeric_limits<std::int32_t>::min() &&
+                   cell.value <= std::numeric_limits<std::int32_t>::max();
+        });
+        if (!whole)
+            continue;
+        column.layout = Layout::Whole32;
+        column.whole.reserve(column.cells.size());
+        for (const Cell& cell : column.cells)
+            column.whole.push_back(std::int32_t(cell.value));
+        std::vector<Cell>().swap(column.cells);
+    }
     for (const Cell& title : m_titleCells)
         m_titles.push_back(bytesOf(title));
     return true;

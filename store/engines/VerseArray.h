@@ -23,9 +23,10 @@ class VerseArray {
 public:
     // On success, returns the rows `select` gives on `db` (every column of the verse table, in the
     // searches' order); `image`, when not empty, is the bytes `db` was deserialized from, which SQLite
-    // is told to read in place from then on. Returns null when the rows cannot be held this way, so that the
-    // caller keeps asking SQLite: the statement does not run, a BookTitle or TextData is neither text nor
-    // null (its comparison would follow SQLite's conversions), or the rows take more than 4 GB. Never throws.
+    // is told to read in place from then on, and a measure of what the texts take. Returns null when the rows
+    // cannot be held this way, so that the caller keeps asking SQLite: the statement does not run, a
+    // BookTitle or TextData is neither text nor null (its comparison would follow SQLite's conversions), or
+    // the rows take more than 4 GB. Never throws.
     static std::shared_ptr<const VerseArray> load(sqlite3* db, const QByteArray& select,
                                                   const QByteArray& image);
 
@@ -61,7 +62,7 @@ private:
     };
 
     VerseArray() = default;
-    bool read(sqlite3* db, const QByteArray& select);
+    bool read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes);
     std::string_view bytesOf(const Cell& cell) const
     {
         return std::string_view(m_bytes.data() + cell.value, cell.length);
