@@ -11,7 +11,7 @@
 
 // The same statements on every engine give the same result lines, byte for byte: a genuine Jet file
 // and the SQLite file that holds the same rows, each searched in place (over the verses read once, at
-// the first verse search) and by SQLite's statements.
+// open) and by SQLite's statements.
 
 namespace {
 

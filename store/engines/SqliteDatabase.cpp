@@ -151,19 +151,15 @@ public:
         readBibleColumns();
         m_quotesAscii = readQuotesSetting();
         m_storedAsUtf8 = SqliteMatching::storesUtf8(m_db);
+        // Read at open, before the window appears: read at the first search, it would hold that search's
+        // walk (and the window) for as long as reading every row takes.
+        m_verses = versesInPlace();
     }
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
     {
-        if (statement.shape() != Statement::Shape::BookTitleList) {
-            // Read at the first verse search rather than at open, so that the window appears as soon.
-            if (!m_versesRead) {
-                m_versesRead = true;
-                m_verses = versesInPlace();
-            }
-            if (m_verses)
-                return std::make_unique<VerseCursor>(m_verses, statement);
-        }
+        if (m_verses && statement.shape() != Statement::Shape::BookTitleList)
+            return std::make_unique<VerseCursor>(m_verses, statement);
         const QByteArray sql = sqlFor(statement);
         sqlite3_stmt* prepared = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
@@ -188,11 +184,7 @@ public:
 
     bool quotesMadeAscii() const override { return m_quotesAscii; }
     void close() override {}
-    void searchBySqlite()
-    {
-        m_versesRead = true;
-        m_verses.reset();
-    }
+    void searchBySqlite() { m_verses.reset(); }
 
 private:
     bool prepares(const char* sql)
@@ -316,7 +308,6 @@ private:
     bool m_storedAsUtf8 = false;
     std::vector<Column> m_columns;
     std::shared_ptr<const VerseArray> m_verses;
-    bool m_versesRead = false;
 };
 
 } // namespace
