@@ -23,8 +23,8 @@ namespace SqliteDatabase {
 int connectionFlags();
 
 // The verse searches of a database from here are walked over the verse table, read once at open
-// (VerseArray, VerseCursor), wherever it could be read so; this makes `database` (one of this engine's) run them as
-// SQL statements instead, as it does when the table could not be read so. For the tests that compare
+// (VerseArray, VerseCursor), wherever it could be read so; this makes `database` (one of this engine's) run
+// them as SQL statements instead, as it does when the table could not be read so. For the tests that compare
 // the two; does nothing to another engine's database.
 void searchBySqlite(StoreDatabase& database);
 
