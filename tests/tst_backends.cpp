@@ -123,6 +123,7 @@ private slots:
     void sameLinesOnEvery();
     void oddValuesAlikeInPlaceAndBySqlite_data();
     void oddValuesAlikeInPlaceAndBySqlite();
+    void interleavedTitlesKeepTheirBooks();
     void severalResultsOpenAtOnceOnEvery_data();
     void severalResultsOpenAtOnceOnEvery();
 
@@ -255,6 +256,46 @@ void TestBackends::oddValuesAlikeInPlaceAndBySqlite()
     const QByteArray inPlace = everyValue(*m_oddInPlace, statement);
     QCOMPARE(inPlace, everyValue(*m_oddBySqlite, statement));
     QCOMPARE(int(inPlace.count('\n')), rows);
+}
+
+void TestBackends::interleavedTitlesKeepTheirBooks()
+{
+    // Titles of one length, each book's verses interleaved with the others' by chapter and verse, in a
+    // table laid out as the importer writes it (keyed by chapter, verse and book, without rowid): every
+    // line keeps its own book's title.
+    const QString folder = m_dir.path() + QStringLiteral("/interleaved");
+    QDir().mkpath(folder);
+    QStringList books{QStringLiteral("Matthew"), QStringLiteral("I Peter"), QStringLiteral("Genesis")};
+    for (int book = 1; book <= 60; ++book)
+        books << QStringLiteral("Book %1").arg(book, 2, 10, QLatin1Char('0'));
+    QString sql = QStringLiteral(
+        "CREATE TABLE BibleTable(Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, BookOrdinal INTEGER NOT "
+        "NULL, BookTitle TEXT NOT NULL, TextData TEXT NOT NULL, PRIMARY KEY(Chapter, Verse, BookOrdinal)) "
+        "WITHOUT ROWID;");
+    QByteArray expected;
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        for (int verse = 1; verse <= 3; ++verse) {
+            for (int book = 0; book < books.size(); ++book) {
+                const QString text = QStringLiteral("%1 says %2:%3").arg(books[book]).arg(chapter).arg(verse);
+                sql += QStringLiteral("INSERT INTO BibleTable VALUES(%1,%2,%3,'%4','%5');")
+                           .arg(chapter)
+                           .arg(verse)
+                           .arg(book)
+                           .arg(books[book], text);
+                expected += QStringLiteral("%1 %2:%3 %4\r\n")
+                                .arg(books[book])
+                                .arg(chapter)
+                                .arg(verse)
+                                .arg(text)
+                                .toUtf8();
+            }
+        }
+    }
+    FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"), sql);
+    for (const bool inPlace : {true, false}) {
+        const std::unique_ptr<ScriptureStore> store = openStore(folder, inPlace);
+        QCOMPARE(resultLines(*store, Statement::versesMatching(QStringLiteral("%says%"))), expected);
+    }
 }
 
 void TestBackends::severalResultsOpenAtOnceOnEvery_data()

@@ -133,7 +133,10 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expecte
                 const QByteArray key = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
                 auto found = titleIndex.constFind(key);
                 if (found == titleIndex.constEnd()) {
-                    found = titleIndex.insert(QByteArray(key), std::uint32_t(m_titleCells.size()));
+                    // The key is a copy of its own: `key` refers to SQLite's buffer, which the next row
+                    // overwrites.
+                    found = titleIndex.insert(QByteArray(data.data(), qsizetype(data.size())),
+                                              std::uint32_t(m_titleCells.size()));
                     m_titleCells.push_back(Cell{place(data), std::uint32_t(data.size()), type});
                 }
                 m_titleOfRow.push_back(*found);
