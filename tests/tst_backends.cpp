@@ -5,9 +5,12 @@
 #include "store/ScriptureStore.h"
 #include "store/engines/JetDatabase.h"
 #include "store/engines/SqliteDatabase.h"
+#include "store/engines/VerseArray.h"
 #include "support/FixtureDatabase.h"
 
 #include <QtTest>
+
+#include <sqlite3.h>
 
 // The same statements on every engine give the same result lines, byte for byte: a genuine Jet file
 // and the SQLite file that holds the same rows, each searched in place (over the verses read once, at
@@ -124,6 +127,8 @@ private slots:
     void oddValuesAlikeInPlaceAndBySqlite_data();
     void oddValuesAlikeInPlaceAndBySqlite();
     void interleavedTitlesKeepTheirBooks();
+    void aVerseTableBeyondTheBoundIsLeftToSqlite_data();
+    void aVerseTableBeyondTheBoundIsLeftToSqlite();
     void severalResultsOpenAtOnceOnEvery_data();
     void severalResultsOpenAtOnceOnEvery();
 
@@ -296,6 +301,30 @@ void TestBackends::interleavedTitlesKeepTheirBooks()
         const std::unique_ptr<ScriptureStore> store = openStore(folder, inPlace);
         QCOMPARE(resultLines(*store, Statement::versesMatching(QStringLiteral("%says%"))), expected);
     }
+}
+
+void TestBackends::aVerseTableBeyondTheBoundIsLeftToSqlite_data()
+{
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("within the bound") << (qint64(1) << 20) << true;
+    QTest::newRow("its texts alone are beyond it") << qint64(600) << false;
+    QTest::newRow("nothing fits") << qint64(0) << false;
+}
+
+void TestBackends::aVerseTableBeyondTheBoundIsLeftToSqlite()
+{
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, held);
+    sqlite3* db = nullptr;
+    const QByteArray path = (m_dir.path() + QStringLiteral("/sqlite/bible.mdb")).toUtf8();
+    QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const std::shared_ptr<const VerseArray> verses = VerseArray::load(
+        db, "SELECT * FROM BibleTable ORDER BY Chapter, Verse, rowid", QByteArray(), maxBytes);
+    sqlite3_close(db);
+    QCOMPARE(verses != nullptr, held);
+    if (verses)
+        QCOMPARE(verses->rowCount(), std::size_t(13));
 }
 
 void TestBackends::severalResultsOpenAtOnceOnEvery_data()

@@ -10,6 +10,7 @@
 
 namespace {
 
+// Offsets and lengths are 32-bit.
 constexpr std::int64_t mostBytes = std::numeric_limits<std::uint32_t>::max();
 
 FieldValue::Type typeOf(int sqliteType)
@@ -62,7 +63,7 @@ struct Prepared {
 } // namespace
 
 std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray& select,
-                                                   const QByteArray& image)
+                                                   const QByteArray& image, std::int64_t maxBytes)
 {
     std::shared_ptr<VerseArray> verses(new VerseArray);
     // Mapped, the pages SQLite reads are the image's own bytes, not copies in its cache, which reading
@@ -72,7 +73,7 @@ std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray
         sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr);
     }
     try {
-        if (!verses->read(db, select, std::size_t(image.size())))
+        if (!verses->read(db, select, std::size_t(image.size()), std::min(maxBytes, mostBytes)))
             return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -80,7 +81,7 @@ std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray
     return verses;
 }
 
-bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes)
+bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes, std::int64_t maxBytes)
 {
     Prepared prepared;
     if (sqlite3_prepare_v2(db, select.constData(), int(select.size()), &prepared.statement, nullptr) !=
@@ -108,7 +109,7 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expecte
 
     // One pass. The block of bytes is reserved at what the file can hold (pages never written cost
     // no memory), so that it is not copied as it grows.
-    m_bytes.reserve(expectedBytes);
+    m_bytes.reserve(std::min(expectedBytes, std::size_t(maxBytes)));
     QHash<QByteArray, std::uint32_t> titleIndex;
     const auto place = [&](std::string_view data) {
         const auto at = std::int64_t(m_bytes.size());
@@ -157,7 +158,7 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expecte
             }
             (column.layout == Layout::Text ? m_texts : column.cells).push_back(cell);
         }
-        if (std::int64_t(m_bytes.size()) > mostBytes)
+        if (std::int64_t(m_bytes.size() + m_rows * std::size_t(columns) * sizeof(Cell)) > maxBytes)
             return false;
     }
     if (rc != SQLITE_DONE)

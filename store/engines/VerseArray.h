@@ -21,14 +21,19 @@ struct sqlite3;
 // size of the verse texts (4.3 MB for a whole Bible) beside the database.
 class VerseArray {
 public:
+    // What the array may take: many Bibles' worth (a whole Bible takes about 5 MB). A larger verse
+    // table is left to SQLite, so that a huge file is not held twice.
+    static constexpr std::int64_t defaultMaxBytes = std::int64_t(128) << 20;
+
     // On success, returns the rows `select` gives on `db` (every column of the verse table, in the
     // searches' order); `image`, when not empty, is the bytes `db` was deserialized from, which SQLite
-    // is told to read in place from then on, and a measure of what the texts take. Returns null when the rows
-    // cannot be held this way, so that the caller keeps asking SQLite: the statement does not run, a
-    // BookTitle or TextData is neither text nor null (its comparison would follow SQLite's conversions), or
-    // the rows take more than 4 GB. Never throws.
+    // is told to read in place from then on, and a measure of what the texts take. Returns null when
+    // the rows cannot be held this way, so that the caller keeps asking SQLite: the statement does not
+    // run, a BookTitle or TextData is neither text nor null (its comparison would follow SQLite's
+    // conversions), or the rows would take more than `maxBytes`. Never throws.
     static std::shared_ptr<const VerseArray> load(sqlite3* db, const QByteArray& select,
-                                                  const QByteArray& image);
+                                                  const QByteArray& image,
+                                                  std::int64_t maxBytes = defaultMaxBytes);
 
     std::size_t rowCount() const { return m_rows; }
     int columnCount() const { return int(m_columns.size()); }
@@ -62,7 +67,7 @@ private:
     };
 
     VerseArray() = default;
-    bool read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes);
+    bool read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes, std::int64_t maxBytes);
     std::string_view bytesOf(const Cell& cell) const
     {
         return std::string_view(m_bytes.data() + cell.value, cell.length);
