@@ -73,6 +73,7 @@ private slots:
     void eachLineOfTheTextStaysOneLine_data();
     void eachLineOfTheTextStaysOneLine();
     void oneBoxIsShownAgainForEachMessage();
+    void aMessageWhileTheBoxIsShownGetsABoxOfItsOwn();
     void randomDrawsFollowTheSeed();
 };
 
@@ -183,6 +184,36 @@ void TestQtServices::oneBoxIsShownAgainForEachMessage()
     QCOMPARE(second.title, QStringLiteral("Application Error"));
     QCOMPARE(third.icon, QMessageBox::NoIcon);
     QCOMPARE(third.title, QStringLiteral("Lumenquill"));
+}
+
+void TestQtServices::aMessageWhileTheBoxIsShownGetsABoxOfItsOwn()
+{
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+    SeenBox inner;
+    QPointer<QMessageBox> outer;
+    QString outerTextAfterInner;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        outer = box;
+        inner = showAndRead(messages, QStringLiteral("inner"), MessageStyle::okOnly, std::nullopt);
+        outerTextAfterInner = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    messages.show(QStringLiteral("outer"), MessageStyle::okOnly, std::nullopt);
+    QVERIFY(inner.seen);
+    QCOMPARE(inner.text, QStringLiteral("inner"));
+    QVERIFY(!inner.box); // a box of its own, gone with its message
+    QCOMPARE(outerTextAfterInner, QStringLiteral("outer"));
+    QVERIFY(outer); // the kept one
+    QCOMPARE(showAndRead(messages, QStringLiteral("again"), MessageStyle::okOnly, std::nullopt).box.data(),
+             outer.data());
 }
 
 // The start-up draw comes from a generator seeded with the seconds since midnight: the same seed gives
