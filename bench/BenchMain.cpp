@@ -7,8 +7,11 @@
 //
 //   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N] [--growth-runs N]
 //                    [--long-line-runs N]
+//                    [--jet FILE]
 //
-// DIR holds bible.mdb (default: the build's program folder). Each measuring run is a process of its own.
+// DIR holds bible.mdb (default: the build's program folder); FILE is a Jet bible.mdb of the same text
+// (default: the shared KJV fixture, when it is there; "" leaves it out). Each measuring run is a process
+// of its own; the walk is timed in this one.
 
 #include "ChildRun.h"
 #include "LongLineTiming.h"
@@ -16,8 +19,10 @@
 #include "PeerTimings.h"
 #include "ScaledCorpus.h"
 #include "StartupTiming.h"
+#include "WalkTimings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +40,7 @@ struct Options {
     int peerRuns = 3;
     int growthRuns = 5;
     int longLineRuns = 3;
+    QString jet = QStringLiteral(LUMENQUILL_JET_FIXTURE);
 };
 
 Options parse(int argc, char** argv)
@@ -55,6 +61,8 @@ Options parse(int argc, char** argv)
             options.growthRuns = value.toInt();
         else if (name == "--long-line-runs")
             options.longLineRuns = value.toInt();
+        else if (name == "--jet")
+            options.jet = value;
         else
             qFatal("unknown option %s", name.constData());
     }
@@ -88,14 +96,16 @@ void printRun(const char* title, const ChildReport& report, const std::map<QStri
     }
     std::printf("\n%s (platform %s, accessibility %s), median of the clicks\n", title,
                 qPrintable(report.platform), report.accessibilityActive ? "on" : "off");
-    std::printf("%-16s %7s %10s %11s %10s %9s %9s %9s %11s %11s\n", "query", "verses", "to Done.",
-                "to painted", "diatheke", "x faster", "grep -Fic", "x of grep", "walk gap", "assignment");
+    std::printf("%-16s %7s %10s %11s %10s %10s %9s %9s %9s %11s %11s\n", "query", "verses", "to Done.",
+                "to painted", "to box", "diatheke", "x faster", "grep -Fic", "box/grep", "walk gap",
+                "assignment");
     for (const SearchTiming& s : report.searches) {
         const PeerTiming p = peers.at(s.query.label);
-        const double faster = p.diathekeMs > 0 ? p.diathekeMs / s.toPaintedMs : 0;
-        std::printf("%-16s %7d %8.1fms %9.1fms %8.0fms %8.0fx %7.1fms %8.1fx %9.1fms %9.1fms\n",
-                    qPrintable(s.query.label), s.verses, s.toDoneMs, s.toPaintedMs, p.diathekeMs, faster,
-                    p.grepMs, s.toPaintedMs / p.grepMs, s.walkGapMs, s.lastPassToDoneMs);
+        const double faster = p.diathekeMs > 0 ? p.diathekeMs / s.toBoxShownMs : 0;
+        std::printf("%-16s %7d %8.1fms %9.1fms %8.1fms %8.0fms %8.0fx %7.1fms %8.2fx %9.1fms %9.1fms\n",
+                    qPrintable(s.query.label), s.verses, s.toDoneMs, s.toPaintedMs, s.toBoxShownMs,
+                    p.diathekeMs, faster, p.grepMs, s.toBoxShownMs / p.grepMs, s.walkGapMs,
+                    s.lastPassToDoneMs);
     }
     if (const SearchTiming* the = find(report, "the")) {
         std::printf(
@@ -182,6 +192,21 @@ int main(int argc, char** argv)
     }
 
     QTemporaryDir work;
+    // The Jet file beside the SQLite one: its start-up and its memory after "the".
+    StartupTiming jetStartup;
+    ChildReport jet;
+    if (!options.jet.isEmpty() && QFile::exists(options.jet)) {
+        const QString jetFolder = work.path() + QStringLiteral("/jet");
+        QDir().mkpath(jetFolder);
+        QFile::copy(options.jet, jetFolder + QStringLiteral("/bible.mdb"));
+        jetStartup = timeStartup(self, jetFolder, options.startupRuns);
+        jet = runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")}, jetFolder,
+                              options.runs, {QStringLiteral("the")});
+    } else {
+        jet.problem = QStringLiteral("no Jet file");
+    }
+    const WalkTiming walk = timeWalk(options.folder, QStringLiteral("the"), options.runs);
+
     std::map<QString, PeerTiming> peers;
     {
         const PeerTimings peerTimings(options.folder, work.path());
@@ -262,42 +287,44 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("\ntargets:\n");
-    if (const SearchTiming* the = find(offscreen, "the")) {
-        const SearchTiming* a = find(offscreen, "a");
-        const SearchTiming* melchizedek = find(offscreen, "Melchizedek");
-        const double theRatio = the->toPaintedMs / peers["the"].grepMs;
-        const double aRatio = a->toPaintedMs / peers["a"].grepMs;
-        const double mRatio = melchizedek->toPaintedMs / peers["Melchizedek"].grepMs;
-        const long above = offscreen.peakKilobytes - offscreen.idleKilobytes;
-        std::printf("  \"the\" within 4x grep: %.1fx %s; \"a\" within 4x grep: %.1fx %s; Melchizedek within "
-                    "1.5x grep: "
-                    "%.2fx %s\n",
-                    theRatio, verdict(theRatio <= 4), aRatio, verdict(aRatio <= 4), mRatio,
-                    verdict(mRatio <= 1.5));
-        std::printf(
-            "  peak RSS after \"the\" within 55 MB: %.1f MB %s; at most 4x the result (%.1f MB) above idle: "
-            "%.1f MB %s\n",
-            mb(offscreen.peakKilobytes), verdict(offscreen.peakKilobytes <= 55L * 1024),
-            the->resultBytes / 1048576.0, mb(above),
-            verdict(above * 1024.0 <= 4.0 * double(the->resultBytes)));
+    std::printf(
+        "\nwalk of \"the\" without a window, first statement to the last line appended: %.2f ms "
+        "(%d lines); the limit, the flat array scanned and formatted in process: %.2f ms (%d lines)\n",
+        walk.walkMs, walk.walkLines, walk.limitMs, walk.limitLines);
+    if (jetStartup.books > 0)
+        std::printf("start-up, Jet %s: %.1f ms (%d books listed)\n", qPrintable(options.jet),
+                    jetStartup.medianMs, jetStartup.books);
+
+    std::printf("\ntargets (offscreen):\n");
+    const auto target = [](const char* figure, double value, const char* unit, double bound,
+                           const char* yardstick) {
+        std::printf("  %-58s %8.2f%s  bound %8.2f%s (%s)  %s\n", figure, value, unit, bound, unit, yardstick,
+                    verdict(value <= bound));
+    };
+    const SearchTiming* the = find(offscreen, "the");
+    const SearchTiming* a = find(offscreen, "a");
+    const SearchTiming* melchizedek = find(offscreen, "Melchizedek");
+    if (the && a && melchizedek) {
+        target("\"the\", click to the \"Done.\" box shown, x grep -Fic the",
+               the->toBoxShownMs / peers["the"].grepMs, "x", 1.0, "grep whole process");
+        target("\"a\", click to the \"Done.\" box shown, x grep -Fic a", a->toBoxShownMs / peers["a"].grepMs,
+               "x", 1.0, "grep whole process");
+        target("the walk alone, \"the\", x the limit", walk.walkMs / walk.limitMs, "x", 3.0,
+               "flat-array scan + formatting");
+        target("Melchizedek, click to the box shown, x grep",
+               melchizedek->toBoxShownMs / peers["Melchizedek"].grepMs, "x", 0.5, "grep whole process");
     }
-    const SearchTiming* plainThe = find(x11, "the");
-    const SearchTiming* accessibleThe = find(x11Accessible, "the");
-    if (plainThe && accessibleThe) {
-        const double ratio = accessibleThe->toPaintedMs / plainThe->toPaintedMs;
-        std::printf(
-            "  \"the\" with the accessibility bus within 1.5x of without, on X: %.1f / %.1f ms = %.2fx %s\n",
-            accessibleThe->toPaintedMs, plainThe->toPaintedMs, ratio, verdict(ratio <= 1.5));
-    }
+    if (jetStartup.books > 0)
+        target("start-up to the painted window, Jet, x the SQLite file's",
+               jetStartup.medianMs / startup.medianMs, "x", 1.5, "SQLite start-up");
+    target("peak RSS after \"the\", SQLite", mb(offscreen.peakKilobytes), "MB", 45, "fixed");
+    if (jet.peakKilobytes > 0)
+        target("peak RSS after \"the\", Jet", mb(jet.peakKilobytes), "MB", mb(offscreen.peakKilobytes) + 5,
+               "SQLite's + 5 MB");
     if (longestGap >= 0)
-        std::printf("  no walk gap over 50 ms at any corpus size: longest %.1f ms %s\n", longestGap,
-                    verdict(longestGap <= 50));
+        target("longest event-loop gap during a walk, up to 10x KJV", longestGap, "ms", 16, "one frame");
     if (longestAnswer >= 0)
-        std::printf(
-            "  with a line of a million characters shown, every event answered within 100 ms: longest "
-            "%.1f ms %s\n",
-            longestAnswer, verdict(longestAnswer <= 100));
-    std::printf("  start-up within 300 ms: %.1f ms %s\n", startup.medianMs, verdict(startup.medianMs <= 300));
+        target("longest event answer, a line of a million characters shown", longestAnswer, "ms", 100,
+               "fixed");
     return 0;
 }

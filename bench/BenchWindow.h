@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NoBrowser.h"
-#include "ReturningMessageBox.h"
+#include "ShownMessageBox.h"
 
 #include "app/Form1.h"
 #include "platform/core/OutputFile.h"
@@ -9,16 +9,18 @@
 
 #include <Settings.h>
 
-// The program's window with the services main() gives it, save that message boxes return at once and
-// the home-page visit opens nothing. Construct after the QApplication.
+// The program's window with the services main() gives it, save that each message box is pressed as
+// soon as it is painted and the home-page visit opens nothing. Construct after the QApplication.
 struct BenchWindow {
     explicit BenchWindow(const QString& folder)
         : application(folder, QString::fromUtf8(Settings::productName))
     {
+        messages.setParentWindow(&form);
+        fileDialog.setParentWindow(&form);
     }
 
     ApplicationObject application;
-    ReturningMessageBox messages;
+    ShownMessageBox messages{application};
     QtEventPump events;
     QtProgramControl program;
     StdRandomSource random;

@@ -59,8 +59,9 @@ int runChild(int argc, char** argv, const QString& folder, int runs, const QStri
         for (const SearchTiming& s : timeSearches(form, window.messages, {queries[i]}, runs)) {
             if (i == 0)
                 std::printf("peak\t%ld\n", s.peakKilobytes);
-            std::printf("search\t%s\t%d\t%lld\t%.3f\t%.3f\t%.3f\t%.3f\n", qPrintable(s.query.label), s.verses,
-                        s.resultBytes, s.toDoneMs, s.toPaintedMs, s.walkGapMs, s.lastPassToDoneMs);
+            std::printf("search\t%s\t%d\t%lld\t%.3f\t%.3f\t%.3f\t%.3f\t%.3f\n", qPrintable(s.query.label),
+                        s.verses, s.resultBytes, s.toDoneMs, s.toPaintedMs, s.walkGapMs, s.lastPassToDoneMs,
+                        s.toBoxShownMs);
         }
         std::fflush(stdout);
     }
@@ -98,7 +99,7 @@ ChildReport runChildProcess(const QString& benchExecutable, const QStringList& w
             report.idleKilobytes = f[1].toLong();
         } else if (f.value(0) == "peak" && f.size() == 2) {
             report.peakKilobytes = f[1].toLong();
-        } else if (f.value(0) == "search" && f.size() == 8) {
+        } else if (f.value(0) == "search" && f.size() == 9) {
             SearchTiming s;
             for (const BenchQuery& query : benchQueries()) {
                 if (query.label == QString::fromUtf8(f[1]))
@@ -110,6 +111,7 @@ ChildReport runChildProcess(const QString& benchExecutable, const QStringList& w
             s.toPaintedMs = f[5].toDouble();
             s.walkGapMs = f[6].toDouble();
             s.lastPassToDoneMs = f[7].toDouble();
+            s.toBoxShownMs = f[8].toDouble();
             report.searches.push_back(s);
         }
     }

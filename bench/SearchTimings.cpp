@@ -2,7 +2,7 @@
 
 #include "BenchClock.h"
 #include "Memory.h"
-#include "ReturningMessageBox.h"
+#include "ShownMessageBox.h"
 
 #include "app/Form1.h"
 
@@ -46,7 +46,7 @@ void settle()
 
 } // namespace
 
-std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& messages,
+std::vector<SearchTiming> timeSearches(Form1& form, ShownMessageBox& messages,
                                        const std::vector<BenchQuery>& queries, int runs)
 {
     auto* text2 = form.findChild<QLineEdit*>(QStringLiteral("Text2"));
@@ -85,6 +85,7 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
         }
         std::vector<std::int64_t> toDone;
         std::vector<std::int64_t> toPainted;
+        std::vector<std::int64_t> toBoxShown;
         std::vector<std::int64_t> walkGaps;
         std::vector<std::int64_t> lastGaps;
         for (int run = 0; run < runs; ++run) {
@@ -113,6 +114,9 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
             toDone.push_back(doneAt - clickedAt);
             toPainted.push_back(watch.paintedAt() - clickedAt);
+            if (messages.shownAt() == 0)
+                qFatal("the \"Done.\" box for \"%s\" was never painted", qPrintable(query.text));
+            toBoxShown.push_back(messages.shownAt() - clickedAt);
         }
         SearchTiming timing;
         // Before the bench itself reads the results.
@@ -124,6 +128,7 @@ std::vector<SearchTiming> timeSearches(Form1& form, ReturningMessageBox& message
         timing.lastPassToDoneMs = medianMilliseconds(lastGaps);
         timing.toDoneMs = medianMilliseconds(toDone);
         timing.toPaintedMs = medianMilliseconds(toPainted);
+        timing.toBoxShownMs = medianMilliseconds(toBoxShown);
         timings.push_back(timing);
     }
     QObject::disconnect(awake);

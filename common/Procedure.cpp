@@ -59,11 +59,13 @@ Procedure::Procedure(TrapEnvironment& environment, QString location, QString sup
 void Procedure::run()
 {
     std::size_t pc = 0;
+    const bool watched = m_environment.watchesStatements();
     while (pc < m_statements.size() && !m_environment.programEnded()) {
         const Resolved& statement = m_statements[pc];
         std::size_t target = statement.next;
         try {
-            m_environment.statementStarting(statement.line);
+            if (watched)
+                m_environment.statementStarting(statement.line);
             if (statement.condition)
                 target = statement.condition() ? statement.next : statement.ifFalse;
             else

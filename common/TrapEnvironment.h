@@ -10,7 +10,10 @@ public:
     virtual ~TrapEnvironment() = default;
     virtual MessageBoxService& messages() = 0;
     virtual bool programEnded() const = 0;
-    // Called inside the trap as each statement starts, with its line number; a failure thrown here is
-    // the statement's own. The program's windows do nothing; a test's window makes chosen lines fail.
+    // Called inside the trap as each statement starts, with its line number, when watchesStatements()
+    // says so (asked once as a procedure starts); a failure thrown here is the statement's own. The
+    // program's windows watch nothing, so their walks make no call per statement; a test's window makes
+    // chosen lines fail.
+    virtual bool watchesStatements() const { return false; }
     virtual void statementStarting(int line) { static_cast<void>(line); }
 };

@@ -30,4 +30,7 @@ public:
     virtual EventPump& events() = 0;
     // A new, closed result set of the data-access library.
     virtual std::unique_ptr<RecordSet> newRecordSet() = 0;
+    // The most bytes of results text one search may collect (SearchProcedures::resultsLimit() unless a
+    // test makes it small).
+    virtual qsizetype resultsLimit() const;
 };

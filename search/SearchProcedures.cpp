@@ -11,9 +11,20 @@
 #include "store/ScriptureStore.h"
 #include "store/UnicodeText.h"
 
+#include <algorithm>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
+
+#if defined(Q_OS_UNIX)
+#include <unistd.h>
+#elif defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace SearchProcedures {
 
@@ -63,12 +74,38 @@ RecordSet& made(const std::unique_ptr<RecordSet>& result)
     return *result;
 }
 
+[[noreturn]] void outOfMemory()
+{
+    throw Failure(QStringLiteral("Out of memory"));
+}
+
 } // namespace
+
+qsizetype resultsLimit()
+{
+    constexpr qint64 most = qint64(512) << 20;
+    qint64 physical = most * 4;
+#if defined(Q_OS_UNIX)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        physical = qint64(pages) * qint64(pageSize);
+#elif defined(Q_OS_WIN)
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    if (GlobalMemoryStatusEx(&status))
+        physical = qint64(status.ullTotalPhys);
+#endif
+    return qsizetype(std::min(most, physical / 4));
+}
 
 void startSearching(SearchForm& form)
 {
     std::unique_ptr<RecordSet> result;
     bool opened = false;
+    // Set when the collected text outgrew what one search may hold: the walk ends, Text1 stays.
+    bool exhausted = false;
+    const qsizetype limit = form.resultsLimit();
     ResultsTextBuilder collected;
     std::optional<LineColumns> columns;
 
@@ -96,7 +133,7 @@ void startSearching(SearchForm& form)
         // A result that never opened ends the walk at once, without a report of its own (its open has
         // been reported). A failing test ends the walk after its one report; a failed move leaves the
         // result at its end or closed, so the test after it ends the walk too.
-        .test(116, [&] { return opened && !result->Eof(); },
+        .test(116, [&] { return opened && !exhausted && !result->Eof(); },
               {.ifFalse = Target::line(124), .onFailure = Target::line(124)})
         .step(118, [&] { form.events().processEventsBetweenRows(); })
         .step(120,
@@ -106,15 +143,28 @@ void startSearching(SearchForm& form)
                   if (!columns)
                       columns.emplace(LineColumns{result->Fields("BookTitle"), result->Fields("Chapter"),
                                                   result->Fields("Verse"), result->Fields("TextData")});
-                  ResultLine::append(collected.bytes(), columns->title.Value(), columns->chapter.Value(),
-                                     columns->verse.Value(), columns->text.Value());
-                  collected.indexAppended();
+                  try {
+                      ResultLine::append(collected.bytes(), columns->title.Value(), columns->chapter.Value(),
+                                         columns->verse.Value(), columns->text.Value());
+                      collected.indexAppended();
+                  } catch (const std::bad_alloc&) {
+                      exhausted = true;
+                  }
+                  if (exhausted || collected.bytes().size() > limit) {
+                      exhausted = true;
+                      collected = ResultsTextBuilder();
+                      outOfMemory();
+                  }
               })
         .step(
             122, [&] { result->MoveNext(); }, Target::line(116))
         .test(124, [&] { return result && result->State() != 0; }, {.ifFalse = Target::line(126)})
         .step(124, [&] { made(result).Close(); })
-        .step(126, [&] { form.setResults(collected.take()); })
+        .step(126,
+              [&] {
+                  if (!exhausted)
+                      form.setResults(collected.take());
+              })
         .step(128, [&] { form.setMousePointer(defaultPointer); })
         .step(
             130, [&] { form.messages().show(QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt); },
@@ -141,3 +191,8 @@ void clearSearch(SearchForm& form)
 }
 
 } // namespace SearchProcedures
+
+qsizetype SearchForm::resultsLimit() const
+{
+    return SearchProcedures::resultsLimit();
+}

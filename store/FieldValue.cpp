@@ -56,6 +56,16 @@ FieldValue FieldValue::blob(QByteArray bytes)
     return v;
 }
 
+FieldValue FieldValue::textView(const char* bytes, qsizetype length)
+{
+    return text(QByteArray::fromRawData(bytes, length));
+}
+
+FieldValue FieldValue::blobView(const char* bytes, qsizetype length)
+{
+    return blob(QByteArray::fromRawData(bytes, length));
+}
+
 QString FieldValue::toText() const
 {
     switch (m_type) {

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
-// The value of one column in the current row of a result, copied out of the database.
+// The value of one column in the current row of a result: copied out of the database, or (textView)
+// referring in place to bytes the database holds unchanged for its whole life. A value that refers in
+// place stays valid while the store it came from is open or a record set of it still is; a copy of it
+// refers to the same bytes, and changing a copy makes the copy its own.
 class FieldValue {
 public:
     enum class Type { Null, Integer, Real, Text, Blob };
@@ -15,6 +18,9 @@ public:
     static FieldValue real(double value);
     static FieldValue text(QByteArray utf8);
     static FieldValue blob(QByteArray bytes);
+    // A text or blob of `length` bytes at `bytes`, not copied (see above).
+    static FieldValue textView(const char* bytes, qsizetype length);
+    static FieldValue blobView(const char* bytes, qsizetype length);
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
@@ -27,7 +33,7 @@ public:
     // -32768..32767.
     std::int16_t toInt16() const;
 
-    // The UTF-8 bytes of a text value (empty for the other types).
+    // The UTF-8 bytes of a text value (empty for the other types); not ended by a zero byte.
     const QByteArray& utf8() const { return m_bytes; }
 
 private:

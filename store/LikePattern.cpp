@@ -161,6 +161,13 @@ LikePattern::LikePattern(const std::string& utf8Pattern, int)
                 m_literal = std::string(inner);
             }
         }
+        std::size_t start = 0;
+        while (start < m_asciiFolded.size()) {
+            const std::size_t end = std::min(m_asciiFolded.find_first_of("%_", start), m_asciiFolded.size());
+            if (end - start > m_required.size())
+                m_required = m_asciiFolded.substr(start, end - start);
+            start = end + 1;
+        }
     }
     UnicodeText::appendFolded(utf8Pattern, m_folded);
 }
@@ -174,6 +181,10 @@ bool LikePattern::matches(std::string_view utf8Value) const
         if (search != AsciiSearch::notAscii)
             return search == AsciiSearch::found;
     } else if (m_asciiPattern) {
+        // A value that is ASCII throughout and lacks the pattern's longest literal run cannot match:
+        // found without a folded copy, as the "%literal%" form is.
+        if (!m_required.empty() && findFoldedAscii(utf8Value, m_required) == AsciiSearch::absent)
+            return false;
         thread_local std::string foldedAscii;
         if (foldAsciiInto(utf8Value, foldedAscii))
             return matchesAscii(foldedAscii);

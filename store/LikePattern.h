@@ -25,5 +25,6 @@ private:
     bool m_containsForm; // "%literal%" with no other wildcard
     std::string m_asciiFolded;
     std::string m_literal;
+    std::string m_required; // the longest run of ordinary characters, which every match holds
     std::vector<char32_t> m_folded;
 };

@@ -4,12 +4,17 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "store/engines/JetDatabase.h"
+#include "store/engines/SqliteDatabase.h"
+#include "store/engines/VerseArray.h"
 #include "support/FixtureDatabase.h"
 
 #include <QtTest>
 
-// The same statements on a genuine Jet file and on the SQLite file that holds the same rows give the
-// same result lines, byte for byte.
+#include <sqlite3.h>
+
+// The same statements on every engine give the same result lines, byte for byte: a genuine Jet file
+// and the SQLite file that holds the same rows, each searched in place (over the verses read once, at
+// open) and by SQLite's statements.
 
 namespace {
 
@@ -56,6 +61,25 @@ void writeSqliteTwin(const QString& path)
             "(13,NULL,1,2,'A verse whose book title is empty.');"));
 }
 
+// The standard backend, with the verse searches run as SQL statements.
+class SqlSearches : public StoreBackend {
+public:
+    std::unique_ptr<StoreDatabase> open(const QString& path) override
+    {
+        std::unique_ptr<StoreDatabase> database = StoreBackend::standard()->open(path);
+        SqliteDatabase::searchBySqlite(*database);
+        return database;
+    }
+};
+
+std::unique_ptr<ScriptureStore> openStore(const QString& folder, bool inPlace)
+{
+    auto store = std::make_unique<ScriptureStore>(inPlace ? StoreBackend::standard()
+                                                          : std::make_shared<SqlSearches>());
+    store->Open(ConnectionText::forFolder(folder));
+    return store;
+}
+
 QByteArray resultLines(ScriptureStore& store, const Statement& statement)
 {
     RecordSet result;
@@ -69,43 +93,97 @@ QByteArray resultLines(ScriptureStore& store, const Statement& statement)
     return lines;
 }
 
+// Every column of every row: its name, its type and its text (or "null"), one row a line.
+QByteArray everyValue(ScriptureStore& store, const Statement& statement)
+{
+    RecordSet result;
+    result.Open(statement, store, 3, 1);
+    QByteArray rows;
+    while (!result.Eof()) {
+        for (int c = 0; c < result.columnCount(); ++c) {
+            const FieldValue value = result.Fields(c).Value();
+            rows += QByteArray::number(int(value.type())) + '=' +
+                    (value.isNull() ? QByteArray("null") : value.toText().toUtf8()) + '|';
+        }
+        rows += '\n';
+        result.MoveNext();
+    }
+    return rows;
+}
+
+Statement statementFor(const QString& title, const QString& pattern)
+{
+    return title.isNull() ? Statement::versesMatching(pattern) : Statement::versesInBook(title, pattern);
+}
+
 } // namespace
 
 class TestBackends : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void sameLinesOnBoth_data();
-    void sameLinesOnBoth();
-    void severalResultsOpenAtOnceOnBoth_data();
-    void severalResultsOpenAtOnceOnBoth();
+    void sameLinesOnEvery_data();
+    void sameLinesOnEvery();
+    void oddValuesAlikeInPlaceAndBySqlite_data();
+    void oddValuesAlikeInPlaceAndBySqlite();
+    void interleavedTitlesKeepTheirBooks();
+    void aVerseTableBeyondTheBoundIsLeftToSqlite_data();
+    void aVerseTableBeyondTheBoundIsLeftToSqlite();
+    void severalResultsOpenAtOnceOnEvery_data();
+    void severalResultsOpenAtOnceOnEvery();
 
 private:
     QTemporaryDir m_dir;
-    QString m_jetFolder;
-    QString m_sqliteFolder;
-    std::unique_ptr<ScriptureStore> m_jet;
-    std::unique_ptr<ScriptureStore> m_sqlite;
+    QString m_oddFolder;
+    std::vector<std::pair<QByteArray, std::unique_ptr<ScriptureStore>>> m_engines;
+    std::unique_ptr<ScriptureStore> m_oddInPlace;
+    std::unique_ptr<ScriptureStore> m_oddBySqlite;
 };
 
 void TestBackends::initTestCase()
 {
-    if (!JetDatabase::available())
-        QSKIP("this build reads no Jet files");
-    m_jetFolder = m_dir.path() + QStringLiteral("/jet");
-    m_sqliteFolder = m_dir.path() + QStringLiteral("/sqlite");
-    QDir().mkpath(m_jetFolder);
-    QDir().mkpath(m_sqliteFolder);
-    QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/jet/small-ordered.mdb"),
-                        m_jetFolder + QStringLiteral("/bible.mdb")));
-    writeSqliteTwin(m_sqliteFolder + QStringLiteral("/bible.mdb"));
-    m_jet = std::make_unique<ScriptureStore>();
-    m_jet->Open(ConnectionText::forFolder(m_jetFolder));
-    m_sqlite = std::make_unique<ScriptureStore>();
-    m_sqlite->Open(ConnectionText::forFolder(m_sqliteFolder));
+    const QString sqliteFolder = m_dir.path() + QStringLiteral("/sqlite");
+    QDir().mkpath(sqliteFolder);
+    writeSqliteTwin(sqliteFolder + QStringLiteral("/bible.mdb"));
+    m_engines.emplace_back("sqlite, in place", openStore(sqliteFolder, true));
+    m_engines.emplace_back("sqlite, by SQL", openStore(sqliteFolder, false));
+    if (JetDatabase::available()) {
+        const QString jetFolder = m_dir.path() + QStringLiteral("/jet");
+        QDir().mkpath(jetFolder);
+        QVERIFY(QFile::copy(QFINDTESTDATA("fixtures/jet/small-ordered.mdb"),
+                            jetFolder + QStringLiteral("/bible.mdb")));
+        m_engines.emplace_back("jet, in place", openStore(jetFolder, true));
+        m_engines.emplace_back("jet, by SQL", openStore(jetFolder, false));
+    }
+
+    // Values a hand-made file may hold: chapters as text (in a column without a numeric type, ordered
+    // as numbers), as reals and null; titles that differ in case and beyond ASCII; an extra column;
+    // ties in chapter and verse kept in the table's order.
+    m_oddFolder = m_dir.path() + QStringLiteral("/odd");
+    QDir().mkpath(m_oddFolder);
+    const QString odd = m_oddFolder + QStringLiteral("/bible.mdb");
+    FixtureDatabase::execute(
+        odd,
+        QStringLiteral("CREATE TABLE Books(Ordinal INTEGER, BookTitle TEXT);"
+                       "INSERT INTO Books VALUES(1,'Éxodo'),(2,'Juan');"
+                       "CREATE VIEW qryBooktitles AS SELECT BookTitle FROM Books ORDER BY Ordinal;"
+                       "CREATE TABLE BibleTable(BookTitle TEXT, Chapter, Verse, TextData TEXT, Note BLOB);"
+                       "INSERT INTO BibleTable VALUES"
+                       "('Éxodo','10',1,'Y dijo Dios: Sea la luz',x'00ff'),"
+                       "('ÉXODO','9',2,'ÉL ES EL SEÑOR',NULL),"
+                       "('éxodo',2.5,1,'Σοφία καὶ ΣΟΦΊΑΣ',3),"
+                       "('Juan',NULL,1,'En el principio era el Verbo',2.25),"
+                       "('Juan',1,1,'',NULL),"
+                       "(NULL,1,1,'Sin libro',NULL),"
+                       "('Juan',1,1,NULL,NULL),"
+                       "('Juan','3',16,'Porque de tal manera amó Dios al mundo',NULL),"
+                       "('juan ',3,16,'Con un espacio',NULL),"
+                       "('Juan',4,4294967297,'Un número que no cabe en 32 bits',NULL);"));
+    m_oddInPlace = openStore(m_oddFolder, true);
+    m_oddBySqlite = openStore(m_oddFolder, false);
 }
 
-void TestBackends::sameLinesOnBoth_data()
+void TestBackends::sameLinesOnEvery_data()
 {
     QTest::addColumn<QString>("title"); // null: the entire Bible; otherwise the book
     QTest::addColumn<QString>("pattern");
@@ -122,6 +200,7 @@ void TestBackends::sameLinesOnBoth_data()
     QTest::newRow("whole value") << QString() << "Jesus wept." << 1;
     QTest::newRow("no match") << QString() << "%Nebuchadnezzar%" << 0;
     QTest::newRow("chapter and verse across books") << QString() << "%the%" << 10;
+    QTest::newRow("unpaired surrogate") << QString() << QString(QChar(0xD800)) << 0;
     QTest::newRow("book in other case") << "JOHN"
                                         << "%" << 2;
     QTest::newRow("book, pattern") << "psalms"
@@ -132,36 +211,133 @@ void TestBackends::sameLinesOnBoth_data()
                                 << "%" << 0;
     QTest::newRow("empty title") << ""
                                  << "%" << 0;
+    QTest::newRow("title with an unpaired surrogate") << QString(QChar(0xDC00)) << "%" << 0;
 }
 
-void TestBackends::sameLinesOnBoth()
+void TestBackends::sameLinesOnEvery()
 {
     QFETCH(QString, title);
     QFETCH(QString, pattern);
     QFETCH(int, lines);
-    const Statement statement =
-        title.isNull() ? Statement::versesMatching(pattern) : Statement::versesInBook(title, pattern);
-    const QByteArray jet = resultLines(*m_jet, statement);
-    const QByteArray sqlite = resultLines(*m_sqlite, statement);
-    QCOMPARE(jet, sqlite);
+    const Statement statement = statementFor(title, pattern);
+    const QByteArray first = resultLines(*m_engines.front().second, statement);
+    for (const auto& [name, store] : m_engines) {
+        QVERIFY2(resultLines(*store, statement) == first, name.constData());
+        QVERIFY2(everyValue(*store, statement) == everyValue(*m_engines.front().second, statement) ||
+                     name.startsWith("jet"),
+                 name.constData()); // a Jet file's own columns are its own
+    }
     if (QTest::currentDataTag() == QByteArrayLiteral("every verse with text"))
-        QCOMPARE(jet.left(jet.indexOf("\r\n")),
+        QCOMPARE(first.left(first.indexOf("\r\n")),
                  QByteArray("Genesis 1:1 In the beginning God created the heaven and "
                             "the earth."));
-    QCOMPARE(int(jet.count("\r\n")), lines);
+    QCOMPARE(int(first.count("\r\n")), lines);
 }
 
-void TestBackends::severalResultsOpenAtOnceOnBoth_data()
+void TestBackends::oddValuesAlikeInPlaceAndBySqlite_data()
 {
-    QTest::addColumn<bool>("onJet");
-    QTest::newRow("jet") << true;
-    QTest::newRow("sqlite") << false;
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("every row with text") << QString() << "%" << 9;
+    QTest::newRow("beyond ASCII, other case") << QString() << "%él es el señor%" << 1;
+    QTest::newRow("final sigma") << QString() << "%σοφίας%" << 1;
+    QTest::newRow("_ over a two-byte letter") << QString() << "%am_ Dios%" << 1;
+    QTest::newRow("empty text") << QString() << "" << 1;
+    QTest::newRow("book beyond ASCII") << "éxodo"
+                                       << "%" << 3;
+    QTest::newRow("book in capitals") << "JUAN"
+                                      << "%" << 4;
+    QTest::newRow("title with a space is another") << "juan "
+                                                   << "%" << 1;
 }
 
-void TestBackends::severalResultsOpenAtOnceOnBoth()
+void TestBackends::oddValuesAlikeInPlaceAndBySqlite()
 {
-    QFETCH(bool, onJet);
-    ScriptureStore& store = onJet ? *m_jet : *m_sqlite;
+    QFETCH(QString, title);
+    QFETCH(QString, pattern);
+    QFETCH(int, rows);
+    const Statement statement = statementFor(title, pattern);
+    const QByteArray inPlace = everyValue(*m_oddInPlace, statement);
+    QCOMPARE(inPlace, everyValue(*m_oddBySqlite, statement));
+    QCOMPARE(int(inPlace.count('\n')), rows);
+}
+
+void TestBackends::interleavedTitlesKeepTheirBooks()
+{
+    // Titles of one length, each book's verses interleaved with the others' by chapter and verse, in a
+    // table laid out as the importer writes it (keyed by chapter, verse and book, without rowid): every
+    // line keeps its own book's title.
+    const QString folder = m_dir.path() + QStringLiteral("/interleaved");
+    QDir().mkpath(folder);
+    QStringList books{QStringLiteral("Matthew"), QStringLiteral("I Peter"), QStringLiteral("Genesis")};
+    for (int book = 1; book <= 60; ++book)
+        books << QStringLiteral("Book %1").arg(book, 2, 10, QLatin1Char('0'));
+    QString sql = QStringLiteral(
+        "CREATE TABLE BibleTable(Chapter INTEGER NOT NULL, Verse INTEGER NOT NULL, BookOrdinal INTEGER NOT "
+        "NULL, BookTitle TEXT NOT NULL, TextData TEXT NOT NULL, PRIMARY KEY(Chapter, Verse, BookOrdinal)) "
+        "WITHOUT ROWID;");
+    QByteArray expected;
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+        for (int verse = 1; verse <= 3; ++verse) {
+            for (int book = 0; book < books.size(); ++book) {
+                const QString text = QStringLiteral("%1 says %2:%3").arg(books[book]).arg(chapter).arg(verse);
+                sql += QStringLiteral("INSERT INTO BibleTable VALUES(%1,%2,%3,'%4','%5');")
+                           .arg(chapter)
+                           .arg(verse)
+                           .arg(book)
+                           .arg(books[book], text);
+                expected += QStringLiteral("%1 %2:%3 %4\r\n")
+                                .arg(books[book])
+                                .arg(chapter)
+                                .arg(verse)
+                                .arg(text)
+                                .toUtf8();
+            }
+        }
+    }
+    FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"), sql);
+    for (const bool inPlace : {true, false}) {
+        const std::unique_ptr<ScriptureStore> store = openStore(folder, inPlace);
+        QCOMPARE(resultLines(*store, Statement::versesMatching(QStringLiteral("%says%"))), expected);
+    }
+}
+
+void TestBackends::aVerseTableBeyondTheBoundIsLeftToSqlite_data()
+{
+    QTest::addColumn<qint64>("maxBytes");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("within the bound") << (qint64(1) << 20) << true;
+    QTest::newRow("its texts alone are beyond it") << qint64(600) << false;
+    QTest::newRow("nothing fits") << qint64(0) << false;
+}
+
+void TestBackends::aVerseTableBeyondTheBoundIsLeftToSqlite()
+{
+    QFETCH(qint64, maxBytes);
+    QFETCH(bool, held);
+    sqlite3* db = nullptr;
+    const QByteArray path = (m_dir.path() + QStringLiteral("/sqlite/bible.mdb")).toUtf8();
+    QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    const std::shared_ptr<const VerseArray> verses = VerseArray::load(
+        db, "SELECT * FROM BibleTable ORDER BY Chapter, Verse, rowid", QByteArray(), maxBytes);
+    sqlite3_close(db);
+    QCOMPARE(verses != nullptr, held);
+    if (verses)
+        QCOMPARE(verses->rowCount(), std::size_t(13));
+}
+
+void TestBackends::severalResultsOpenAtOnceOnEvery_data()
+{
+    QTest::addColumn<int>("engine");
+    for (std::size_t i = 0; i < m_engines.size(); ++i)
+        QTest::newRow(m_engines[i].first.constData()) << int(i);
+}
+
+void TestBackends::severalResultsOpenAtOnceOnEvery()
+{
+    QFETCH(int, engine);
+    ScriptureStore& store = *m_engines[std::size_t(engine)].second;
     RecordSet outer;
     outer.Open(Statement::versesMatching(QStringLiteral("%God%")), store, 3, 1);
     QByteArray lines;

@@ -17,6 +17,8 @@ private slots:
     void resultLine_data();
     void resultLine();
     void resultLineOfNullText();
+    void searchPastItsLimitFailsOnceAtLine120_data();
+    void searchPastItsLimitFailsOnceAtLine120();
 };
 
 void TestResultLine::resultLine_data()
@@ -91,6 +93,43 @@ void TestResultLine::resultLineOfNullText()
                              ResultLine::append(buffer, FieldValue::null(), FieldValue::integer(1),
                                                 FieldValue::integer(40000), FieldValue::null()));
     QCOMPARE(buffer, QByteArray("keptRuth 1:2 \r\n"));
+}
+
+void TestResultLine::searchPastItsLimitFailsOnceAtLine120_data()
+{
+    // Three lines of 22 bytes ("Job 1:1 marked verse" and CR LF): 66 in all.
+    QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<QString>("expected"); // Text1 after the search
+    QTest::addColumn<QList<int>>("reports");
+    const QString all =
+        QStringLiteral("Job 1:1 marked verse\r\nJob 1:2 marked verse\r\nJob 1:3 marked verse\r\n");
+    QTest::newRow("far below the limit") << qsizetype(1000) << all << QList<int>{};
+    QTest::newRow("exactly fits") << qsizetype(66) << all << QList<int>{};
+    QTest::newRow("the last line is one byte over") << qsizetype(65) << "earlier\r\n" << QList<int>{120};
+    QTest::newRow("not even the first line") << qsizetype(1) << "earlier\r\n" << QList<int>{120};
+}
+
+void TestResultLine::searchPastItsLimitFailsOnceAtLine120()
+{
+    QFETCH(qsizetype, limit);
+    QFETCH(QString, expected);
+    QFETCH(QList<int>, reports);
+    QTemporaryDir dir;
+    FixtureDatabase::write(dir.path() + QStringLiteral("/bible.mdb"), {QStringLiteral("Job")},
+                           {{QStringLiteral("Job"), 1, 1, QStringLiteral("marked verse")},
+                            {QStringLiteral("Job"), 1, 2, QStringLiteral("marked verse")},
+                            {QStringLiteral("Job"), 1, 3, QStringLiteral("marked verse")}});
+    SearchFormDouble form(dir.path());
+    form.limit = limit;
+    form.text1 = QStringLiteral("earlier\r\n");
+    form.text2 = QStringLiteral("marked");
+    SearchProcedures::startSearching(form);
+    QCOMPARE(form.text1, expected);
+    QCOMPARE(ReportLines::all(form.fake.messages, "PushButton1_Click"), reports);
+    if (!reports.isEmpty())
+        QVERIFY(form.fake.messages.shown.front().prompt.contains(QLatin1String("Out of memory")));
+    QCOMPARE(ReportLines::plainPrompts(form.fake.messages), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(form.pointer, 0);
 }
 
 QTEST_GUILESS_MAIN(TestResultLine)

@@ -6,12 +6,17 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include <string>
@@ -40,35 +45,97 @@ protected:
     }
 };
 
+// Widens the box's label to the widest line of `text`, so that no line wraps, where the box then still
+// fits the width Qt gives a message box on this screen; otherwise Qt wraps the text as it does.
+void keepLinesWhole(QMessageBox& box, const QString& text)
+{
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label || !box.layout())
+        return;
+    label->setMinimumWidth(0);
+    box.ensurePolished();
+    label->ensurePolished();
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // The widest Qt makes a message box (QMessageBox wraps anywhere beyond it).
+    const int available = screen->availableGeometry().width();
+    const int widestBox = available <= 1024 ? available : std::min(available - 480, 1000);
+    label->setMinimumWidth(widest + 2 * label->margin() + 2 * label->indent() + 4);
+    box.layout()->activate();
+    if (box.layout()->totalMinimumSize().width() > widestBox)
+        label->setMinimumWidth(0);
+}
+
 } // namespace
+
+QtMessageBox::~QtMessageBox()
+{
+    delete m_box.data();
+}
 
 void QtMessageBox::show(const QString& prompt, int style, const std::optional<QString>& title)
 {
     // A box shown before the window is stands on its own, centred on the screen, rather than over a
     // window that is not there.
-    MessageBoxOnItsOwn box(m_parent && m_parent->isVisible() ? m_parent.data() : nullptr);
-    box.setWindowTitle(title.value_or(m_application.title()));
+    QWidget* const parent = m_parent && m_parent->isVisible() ? m_parent.data() : nullptr;
+    std::unique_ptr<QMessageBox> own;
+    QMessageBox* box = m_box.data();
+    if (box && (box->isVisible() || box->parentWidget() != parent)) {
+        if (!box->isVisible()) {
+            delete box;
+            m_box = nullptr;
+        }
+        box = nullptr;
+    }
+    if (!box) {
+        auto made = std::make_unique<MessageBoxOnItsOwn>(parent);
+        made->setTextFormat(Qt::PlainText);
+        made->setStandardButtons(QMessageBox::Ok);
+        if (m_box) {
+            own = std::move(made); // the kept box is on screen: this one is for this message only
+            box = own.get();
+        } else {
+            m_box = box = made.release(); // owned by its parent, or by this service
+        }
+    }
+    box->setWindowTitle(title.value_or(m_application.title()));
     // A bare CR, or CR LF, is one line break.
     QString text = prompt;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    box.setText(text);
-    box.setTextFormat(Qt::PlainText);
-    box.setIcon((style & MessageStyle::exclamation) == MessageStyle::exclamation ? QMessageBox::Warning
-                                                                                 : QMessageBox::NoIcon);
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    box->setText(text);
+    box->setIcon((style & MessageStyle::exclamation) == MessageStyle::exclamation ? QMessageBox::Warning
+                                                                                  : QMessageBox::NoIcon);
+    keepLinesWhole(*box, text);
+    // Placed anew at every showing, as a new box would be.
+    box->setAttribute(Qt::WA_Moved, false);
+    box->exec();
 }
 
 void QtEventPump::processEvents()
 {
     QCoreApplication::processEvents();
-    m_lastPass = std::chrono::steady_clock::now();
+    m_lastPass = m_lastLook = std::chrono::steady_clock::now();
 }
 
 void QtEventPump::processEventsBetweenRows()
 {
-    if (m_lastPass && std::chrono::steady_clock::now() - *m_lastPass < passInterval)
+    if (m_rowsUntilLook-- > 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    const auto sinceLook = now - m_lastLook;
+    m_lastLook = now;
+    if (sinceLook > passInterval / 4)
+        m_rowsPerLook = 1;
+    else if (sinceLook < passInterval / 16)
+        m_rowsPerLook = std::min(2 * m_rowsPerLook, maxRowsPerLook);
+    m_rowsUntilLook = m_rowsPerLook - 1;
+    if (m_lastPass && now - *m_lastPass < passInterval)
         return;
     processEvents();
 }

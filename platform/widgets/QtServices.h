@@ -12,30 +12,50 @@
 
 // Qt implementations of the platform services.
 
-// A modal QMessageBox over the parent window, or on its own while that window is not shown.
+class QMessageBox;
+
+// A modal QMessageBox over the parent window, or on its own while that window is not shown. The box
+// is made once and shown again for each message (a new one while it is already on screen, and when
+// the parent it was made for changes), placed anew each time; it is as wide as its text's widest line
+// needs where that fits the screen, so no line of the text wraps.
 class QtMessageBox : public MessageBoxService {
 public:
     explicit QtMessageBox(const ApplicationObject& application) : m_application(application) {}
+    ~QtMessageBox() override;
+    QtMessageBox(const QtMessageBox&) = delete;
+    QtMessageBox& operator=(const QtMessageBox&) = delete;
     void setParentWindow(QWidget* parent) { m_parent = parent; }
     void show(const QString& prompt, int style, const std::optional<QString>& title) override;
 
 private:
     const ApplicationObject& m_application;
     QPointer<QWidget> m_parent;
+    QPointer<QMessageBox> m_box;
 };
 
 // One pass of the event loop. The passes a walk makes between rows run at most once per passInterval
 // and return at once in between: to the user this is the same as input that arrived a millisecond
 // later, and a long walk no longer spends most of its time polling an idle window system (a pass that
-// finds nothing costs a few microseconds). processEvents() always makes its pass.
+// finds nothing costs a few microseconds). Between rows the clock itself is read only every so many
+// rows, as many as take a small part of the interval (at most maxRowsPerLook; one again as soon as a
+// look finds that the rows were slow), so that a walk of short rows does not spend its time reading
+// the clock and a pass is never later than about a quarter of the interval. processEvents() always
+// makes its pass.
 class QtEventPump : public EventPump {
 public:
     static constexpr std::chrono::microseconds passInterval{1000};
+    static constexpr int maxRowsPerLook = 64;
     void processEvents() override;
     void processEventsBetweenRows() override;
 
+    // How many rows now go between two looks at the clock (for the tests).
+    int rowsPerLook() const { return m_rowsPerLook; }
+
 private:
     std::optional<std::chrono::steady_clock::time_point> m_lastPass;
+    std::chrono::steady_clock::time_point m_lastLook;
+    int m_rowsPerLook = 1;
+    int m_rowsUntilLook = 0;
 };
 
 // Ends the program: closes every top-level window and leaves the event loop. A nested event pass

@@ -65,14 +65,18 @@ struct Value {
 };
 using Row = std::vector<Value>;
 
-// Orders BibleTable's rows by chapter and verse (nulls first, the file's order among equals), as the
-// searches read them, when both are whole-number columns: the searches then need no sort. True when
-// it did.
-bool putVersesInOrder(const QByteArray& table, const QList<QByteArray>& columns,
-                      const std::vector<JetStream::Kind>& kinds, std::vector<Row>& rows)
+// The order to load BibleTable's rows in: by chapter and verse (nulls first, the file's order among
+// equals), as the searches read them, when both are whole-number columns, so that the searches need no
+// sort; otherwise the file's order. Sets `sorted` when it put them in that order.
+std::vector<std::uint32_t> loadOrder(const QByteArray& table, const QList<QByteArray>& columns,
+                                     const std::vector<JetStream::Kind>& kinds, const std::vector<Row>& rows,
+                                     bool& sorted)
 {
+    std::vector<std::uint32_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
     if (table.compare("BibleTable", Qt::CaseInsensitive) != 0)
-        return false;
+        return order;
     int chapter = -1;
     int verse = -1;
     for (int c = 0; c < columns.size(); ++c) {
@@ -82,19 +86,22 @@ bool putVersesInOrder(const QByteArray& table, const QList<QByteArray>& columns,
             verse = c;
     }
     if (chapter < 0 || verse < 0)
-        return false;
-    const auto key = [&](const Row& row) {
-        const Value& ch = row[std::size_t(chapter)];
-        const Value& vs = row[std::size_t(verse)];
+        return order;
+    const auto key = [&](std::uint32_t i) {
+        const Value& ch = rows[i][std::size_t(chapter)];
+        const Value& vs = rows[i][std::size_t(verse)];
         return std::tuple(ch.tag != JetStream::NullValue, ch.integer, vs.tag != JetStream::NullValue,
                           vs.integer);
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) { return key(a) < key(b); });
-    return true;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+    sorted = true;
+    return order;
 }
 
 // Loads the tables of the reader's stream into `db`, each in the order the file holds its rows
-// (BibleTable by chapter and verse, see above). Returns whether BibleTable was put in that order.
+// (BibleTable by chapter and verse, see above); the texts are read in place from the stream. Returns whether
+// BibleTable was put in that order.
 bool load(Connection& connection, const QByteArray& stream)
 {
     using namespace JetStream;
@@ -144,14 +151,13 @@ bool load(Connection& connection, const QByteArray& stream)
                     else if (value.tag == RealValue)
                         value.real = in.real();
                     else if (value.tag == TextValue)
-                        value.text = in.text();
+                        value.text = in.textView(); // the stream outlives the load
                     else if (value.tag != NullValue)
                         throw Reader::Damaged();
                 }
                 rows.push_back(std::move(row));
             }
-            if (putVersesInOrder(name, columnNames, kinds, rows))
-                versesInOrder = true;
+            const std::vector<std::uint32_t> order = loadOrder(name, columnNames, kinds, rows, versesInOrder);
 
             connection.exec(QStringLiteral("CREATE TABLE %1(%2)").arg(quoted(name), definitions.join(", ")));
             QStringList placeholders;
@@ -160,7 +166,8 @@ bool load(Connection& connection, const QByteArray& stream)
             Statement insert(
                 connection.db,
                 QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(quoted(name), placeholders.join(", ")));
-            for (const Row& row : rows) {
+            for (const std::uint32_t r : order) {
+                const Row& row = rows[r];
                 for (int c = 1; c <= int(columns); ++c) {
                     const Value& value = row[std::size_t(c - 1)];
                     if (value.tag == IntegerValue)

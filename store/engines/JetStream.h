@@ -79,6 +79,15 @@ public:
         m_p += length;
         return t;
     }
+    // The same without a copy: the text refers to the stream's bytes, valid while they are.
+    QByteArray textView()
+    {
+        const std::uint32_t length = u32();
+        need(length);
+        QByteArray t = QByteArray::fromRawData(m_p, qsizetype(length));
+        m_p += length;
+        return t;
+    }
     struct Damaged {};
 
 private:

@@ -4,6 +4,8 @@
 #include "store/UnicodeText.h"
 #include "store/engines/JetFunctions.h"
 #include "store/engines/SqliteMatching.h"
+#include "store/engines/VerseArray.h"
+#include "store/engines/VerseCursor.h"
 
 #include <QElapsedTimer>
 
@@ -162,10 +164,15 @@ public:
         readBibleColumns();
         m_quotesAscii = readQuotesSetting();
         m_storedAsUtf8 = SqliteMatching::storesUtf8(m_db);
+        // Read at open, before the window appears: read at the first search, it would hold that search's
+        // walk (and the window) for as long as reading every row takes.
+        m_verses = versesInPlace();
     }
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
     {
+        if (m_verses && statement.shape() != Statement::Shape::BookTitleList)
+            return std::make_unique<VerseCursor>(m_verses, statement);
         const QByteArray sql = sqlFor(statement);
         sqlite3_stmt* prepared = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
@@ -190,6 +197,7 @@ public:
 
     bool quotesMadeAscii() const override { return m_quotesAscii; }
     void close() override {}
+    void searchBySqlite() { m_verses.reset(); }
 
 private:
     bool prepares(const char* sql)
@@ -275,6 +283,17 @@ private:
         return m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
     }
 
+    // The verse table read once in the searches' order, for them to walk in place; null when it cannot
+    // be (SQLite then runs them, and reports what is missing).
+    std::shared_ptr<const VerseArray> versesInPlace() const
+    {
+        try {
+            return VerseArray::load(m_db, "SELECT * FROM BibleTable" + verseOrder(), m_image);
+        } catch (const Failure&) {
+            return nullptr;
+        }
+    }
+
     bool readQuotesSetting()
     {
         sqlite3_stmt* query = nullptr;
@@ -301,11 +320,18 @@ private:
     bool m_quotesAscii = false;
     bool m_storedAsUtf8 = false;
     std::vector<Column> m_columns;
+    std::shared_ptr<const VerseArray> m_verses;
 };
 
 } // namespace
 
 namespace SqliteDatabase {
+
+void searchBySqlite(StoreDatabase& database)
+{
+    if (auto* sqlite = dynamic_cast<Sqlite*>(&database))
+        sqlite->searchBySqlite();
+}
 
 int connectionFlags()
 {

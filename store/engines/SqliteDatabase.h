@@ -28,6 +28,12 @@ int connectionFlags();
 // error message says why).
 int setUpConnection(sqlite3* db);
 
+// The verse searches of a database from here are walked over the verse table, read once at open
+// (VerseArray, VerseCursor), wherever it could be read so; this makes `database` (one of this engine's) run
+// them as SQL statements instead, as it does when the table could not be read so. For the tests that compare
+// the two; does nothing to another engine's database.
+void searchBySqlite(StoreDatabase& database);
+
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
 // memory and read in place, never copied (a WAL-mode image is read as it is: the frames of its log
 // are the caller's to apply first, WriteAheadLog). On failure, throws

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // Counts the event passes of a walk: each pass handles the pass event posted by the pass before and
@@ -54,6 +56,7 @@ class TestEventPump : public QObject {
 private slots:
     void clearSearchClickedDuringALongWalkRunsBeforeItEnds_data();
     void clearSearchClickedDuringALongWalkRunsBeforeItEnds();
+    void clockIsReadEverySoManyShortRowsAndAtEverySlowOne();
 };
 
 void TestEventPump::clearSearchClickedDuringALongWalkRunsBeforeItEnds_data()
@@ -108,6 +111,23 @@ void TestEventPump::clearSearchClickedDuringALongWalkRunsBeforeItEnds()
     const QString results = form.resultsText();
     QCOMPARE(results.count(QStringLiteral("\r\n")), rows);
     QVERIFY(results.startsWith(QStringLiteral("Ruth 1:1 word 0\r\nRuth 1:2 word 1\r\n")));
+}
+
+void TestEventPump::clockIsReadEverySoManyShortRowsAndAtEverySlowOne()
+{
+    QtEventPump pump;
+    pump.processEvents();
+    // Rows that take no time: the looks at the clock grow apart up to the most rows between two.
+    for (int row = 0; row < 100000 && pump.rowsPerLook() < QtEventPump::maxRowsPerLook; ++row)
+        pump.processEventsBetweenRows();
+    QCOMPARE(pump.rowsPerLook(), QtEventPump::maxRowsPerLook);
+    // Rows that each take longer than the interval: the next look finds it, and from then on the clock
+    // is read at every row.
+    for (int row = 0; row < QtEventPump::maxRowsPerLook + 1; ++row) {
+        std::this_thread::sleep_for(QtEventPump::passInterval);
+        pump.processEventsBetweenRows();
+    }
+    QCOMPARE(pump.rowsPerLook(), 1);
 }
 
 QTEST_MAIN(TestEventPump)

@@ -6,7 +6,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 #include <QtTest>
 
@@ -21,6 +23,10 @@ struct SeenBox {
     QString title;
     Qt::TextFormat format = Qt::AutoText;
     QList<QMessageBox::StandardButton> buttons;
+    QPointer<QMessageBox> box; // null once the box is gone
+    int labelHeight = 0;       // the height the label's text takes at the label's width
+    int unwrappedHeight = 0;   // the height of the same text with no line wrapped
+    bool labelFitsBox = false;
 };
 
 // Shows the box, reads it while it is on screen and presses its OK button.
@@ -42,6 +48,13 @@ SeenBox showAndRead(QtMessageBox& messages, const QString& prompt, int style,
         seen.format = box->textFormat();
         for (QAbstractButton* button : box->buttons())
             seen.buttons << box->standardButton(button);
+        seen.box = box;
+        if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.labelHeight = label->heightForWidth(label->contentsRect().width());
+            seen.unwrappedHeight =
+                label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, label->text()).height();
+            seen.labelFitsBox = box->rect().contains(label->geometry());
+        }
         box->button(QMessageBox::Ok)->click();
     });
     poll.start();
@@ -57,6 +70,10 @@ private slots:
     void messageBox_data();
     void messageBox();
     void untitledBoxTakesTheTitleAsItIsWhenShown();
+    void eachLineOfTheTextStaysOneLine_data();
+    void eachLineOfTheTextStaysOneLine();
+    void oneBoxIsShownAgainForEachMessage();
+    void aMessageWhileTheBoxIsShownGetsABoxOfItsOwn();
     void randomDrawsFollowTheSeed();
 };
 
@@ -120,6 +137,83 @@ void TestQtServices::untitledBoxTakesTheTitleAsItIsWhenShown()
     application.setTitle(QStringLiteral("Lumenquill"));
     QCOMPARE(showAndRead(messages, QStringLiteral("second"), MessageStyle::okOnly, std::nullopt).title,
              QStringLiteral("Lumenquill"));
+}
+
+void TestQtServices::eachLineOfTheTextStaysOneLine_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<int>("style");
+    QTest::newRow("copy confirmation") << "Results have been copied to the clipboard.\r\rClick a text area "
+                                          "where you normally type and press Ctrl+V to paste the clipboard."
+                                       << MessageStyle::okOnly;
+    QTest::newRow("error report") << ErrorReport::text(
+                                         QStringLiteral("'/home/someone/lumenquill/bible.mdb' cannot be read "
+                                                        "as a Jet database: the file is truncated"),
+                                         ErrorReport::locationOf("Form_Load"), 110,
+                                         QStringLiteral("support@example.com"))
+                                  << ErrorReport::style;
+    QTest::newRow("Done.") << "Done." << MessageStyle::okOnly;
+}
+
+void TestQtServices::eachLineOfTheTextStaysOneLine()
+{
+    QFETCH(QString, prompt);
+    QFETCH(int, style);
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+    const SeenBox box = showAndRead(messages, prompt, style, std::nullopt);
+    QVERIFY(box.seen);
+    QCOMPARE(box.labelHeight, box.unwrappedHeight);
+    QVERIFY(box.labelFitsBox);
+}
+
+void TestQtServices::oneBoxIsShownAgainForEachMessage()
+{
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+    const SeenBox first = showAndRead(messages, QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt);
+    const SeenBox second = showAndRead(messages, QStringLiteral("Careful."), MessageStyle::exclamation,
+                                       QStringLiteral("Application Error"));
+    const SeenBox third = showAndRead(messages, QStringLiteral("Done."), MessageStyle::okOnly, std::nullopt);
+    // The box outlives its showing, and the next message shows in it.
+    QVERIFY(first.box);
+    QCOMPARE(second.box.data(), first.box.data());
+    QCOMPARE(third.box.data(), first.box.data());
+    QCOMPARE(second.text, QStringLiteral("Careful."));
+    QCOMPARE(second.icon, QMessageBox::Warning);
+    QCOMPARE(second.title, QStringLiteral("Application Error"));
+    QCOMPARE(third.icon, QMessageBox::NoIcon);
+    QCOMPARE(third.title, QStringLiteral("Lumenquill"));
+}
+
+void TestQtServices::aMessageWhileTheBoxIsShownGetsABoxOfItsOwn()
+{
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+    SeenBox inner;
+    QPointer<QMessageBox> outer;
+    QString outerTextAfterInner;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        outer = box;
+        inner = showAndRead(messages, QStringLiteral("inner"), MessageStyle::okOnly, std::nullopt);
+        outerTextAfterInner = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    poll.start();
+    messages.show(QStringLiteral("outer"), MessageStyle::okOnly, std::nullopt);
+    QVERIFY(inner.seen);
+    QCOMPARE(inner.text, QStringLiteral("inner"));
+    QVERIFY(!inner.box); // a box of its own, gone with its message
+    QCOMPARE(outerTextAfterInner, QStringLiteral("outer"));
+    QVERIFY(outer); // the kept one
+    QCOMPARE(showAndRead(messages, QStringLiteral("again"), MessageStyle::okOnly, std::nullopt).box.data(),
+             outer.data());
 }
 
 // The start-up draw comes from a generator seeded with the seconds since midnight: the same seed gives

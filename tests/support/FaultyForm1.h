@@ -20,6 +20,7 @@ public:
     QList<int> pointerSettings; // every value set, in order
     int focusRequests = 0;
 
+    bool watchesStatements() const override { return true; }
     void statementStarting(int line) override { m_faults.checkLine(line); }
 
     QString searchText() const override { return check(Op::ReadText2), Form1::searchText(); }

@@ -22,6 +22,7 @@ public:
     bool option2 = false; // Option1 otherwise
     QString book;
     int pointer = 0;
+    qsizetype limit = -1; // the results limit; -1: the program's own
 
     MessageBoxService& messages() override { return fake.messages; }
     bool programEnded() const override { return fake.program.ended(); }
@@ -37,6 +38,7 @@ public:
     ScriptureStore& store() override { return m_store; }
     EventPump& events() override { return fake.events; }
     std::unique_ptr<RecordSet> newRecordSet() override { return std::make_unique<RecordSet>(); }
+    qsizetype resultsLimit() const override { return limit < 0 ? SearchForm::resultsLimit() : limit; }
 
 private:
     ScriptureStore m_store;

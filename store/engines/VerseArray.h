@@ -1,0 +1,84 @@
+#pragma once
+
+#include "store/engines/EngineAccess.h"
+
+#include "store/FieldValue.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+
+// Every row of the verse table, read once from an open connection in the order the verse searches give
+// them (an internal header). A verse search then walks the rows in place (VerseCursor) instead of having
+// SQLite decode each row and copy its columns out. Texts and blobs are copied once into one block
+// (SQLite hands out no value in place), columns of whole numbers are held as such, titles once each.
+// The array never changes after it is made; its values refer to its bytes in place. It takes about the
+// size of the verse texts (4.3 MB for a whole Bible) beside the database.
+class VerseArray {
+public:
+    // What the array may take: many Bibles' worth (a whole Bible takes about 5 MB). A larger verse
+    // table is left to SQLite, so that a huge file is not held twice.
+    static constexpr std::int64_t defaultMaxBytes = std::int64_t(128) << 20;
+
+    // On success, returns the rows `select` gives on `db` (every column of the verse table, in the
+    // searches' order); `image`, when not empty, is the bytes `db` was deserialized from, which SQLite
+    // is told to read in place from then on, and a measure of what the texts take. Returns null when
+    // the rows cannot be held this way, so that the caller keeps asking SQLite: the statement does not
+    // run, a BookTitle or TextData is neither text nor null (its comparison would follow SQLite's
+    // conversions), or the rows would take more than `maxBytes`. Never throws.
+    static std::shared_ptr<const VerseArray> load(sqlite3* db, const QByteArray& select,
+                                                  const QByteArray& image,
+                                                  std::int64_t maxBytes = defaultMaxBytes);
+
+    std::size_t rowCount() const { return m_rows; }
+    int columnCount() const { return int(m_columns.size()); }
+    const QByteArray& columnName(int column) const { return m_columns[std::size_t(column)].name; }
+
+    // The value of `column` in `row`; a text refers to the array's bytes.
+    FieldValue value(std::size_t row, int column) const;
+
+    // TextData of `row`, and whether it is null.
+    bool textIsNull(std::size_t row) const { return m_texts[row].type == FieldValue::Type::Null; }
+    std::string_view text(std::size_t row) const { return bytesOf(m_texts[row]); }
+
+    // The distinct BookTitle values, and the one of `row` as an index into them (nullTitle for null).
+    static constexpr std::uint32_t nullTitle = 0xFFFFFFFFu;
+    const std::vector<std::string_view>& titles() const { return m_titles; }
+    std::uint32_t titleOf(std::size_t row) const { return m_titleOfRow[row]; }
+
+private:
+    // A value: an integer, a real's bits, or where a text's or blob's bytes start in m_bytes.
+    struct Cell {
+        std::int64_t value;
+        std::uint32_t length;
+        FieldValue::Type type;
+    };
+    enum class Layout { Whole32, Cells, Text, Title };
+    struct Column {
+        QByteArray name;
+        Layout layout = Layout::Whole32;
+        std::vector<std::int32_t> whole; // Whole32: every value a whole number in 32 bits
+        std::vector<Cell> cells;         // Cells: anything
+    };
+
+    VerseArray() = default;
+    bool read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes, std::int64_t maxBytes);
+    std::string_view bytesOf(const Cell& cell) const
+    {
+        return std::string_view(m_bytes.data() + cell.value, cell.length);
+    }
+    FieldValue valueOf(const Cell& cell) const;
+
+    std::vector<Column> m_columns;
+    std::vector<Cell> m_texts;
+    std::vector<char> m_bytes;
+    std::vector<Cell> m_titleCells;
+    std::vector<std::string_view> m_titles; // made once m_bytes holds every byte
+    std::vector<std::uint32_t> m_titleOfRow;
+    std::size_t m_rows = 0;
+};
