@@ -1,45 +1,27 @@
 #pragma once
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "harness/OwnServer.h"
+
 #include <QString>
 
-// An Xvfb of the bench's own on the first free display, for the runs on a real X platform.
+// An Xvfb of the bench's own on the first free display, for the runs on a real X platform; it ends with
+// the object.
 class OwnDisplay {
 public:
     OwnDisplay()
+        : m_server(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x1024x24")})
     {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        if (xvfb.isEmpty())
-            return;
-        m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                               QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                               QStringLiteral("1280x1024x24")});
-        QByteArray output;
-        while (m_process.waitForReadyRead(30000)) {
-            output += m_process.readAllStandardOutput();
-            if (output.endsWith('\n')) {
-                m_display = QStringLiteral(":") + QString::fromLatin1(output.trimmed());
-                return;
-            }
-        }
+        if (!m_server.readyLine().isEmpty())
+            m_display = QStringLiteral(":") + m_server.readyLine();
     }
-    ~OwnDisplay()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(10000))
-            m_process.kill();
-        m_process.waitForFinished();
-    }
-    OwnDisplay(const OwnDisplay&) = delete;
-    OwnDisplay& operator=(const OwnDisplay&) = delete;
 
     // ":N", or empty when Xvfb is missing or did not start.
     const QString& display() const { return m_display; }
 
 private:
-    QProcess m_process;
+    OwnServer m_server;
     QString m_display;
 };

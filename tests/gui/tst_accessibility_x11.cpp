@@ -2,7 +2,7 @@
 // accessibility bridge on, under an X server and a D-Bus session bus of the test's own. Skips when
 // Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing.
 
-#include "support/OwnServers.h"
+#include "support/OwnSessionBus.h"
 #include "support/OwnXServer.h"
 #include "support/ProcessRun.h"
 #include "support/TestWindow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/OwnServers.h"
+#include "harness/OwnServer.h"
 
 #include <QString>
 
