@@ -116,7 +116,7 @@ void TestResultLine::parse_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("read");
     QTest::addColumn<Fields>("expected");
-    auto row = [](const char* name, const char* line, Fields fields) {
+    auto row = [](const char* name, const char* line, const Fields& fields) {
         QTest::newRow(name) << QString::fromUtf8(line) << true << fields;
     };
     auto unread = [](const char* name, const char* line) {
