@@ -5,6 +5,7 @@
 #include "platform/core/AnsiText.h"
 #include "platform/core/CommonDialog.h"
 #include "platform/widgets/PushButton.h"
+#include "support/ExportFormDouble.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "support/TestWindow.h"
@@ -18,40 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The export procedures' view of a window, with the pointer settings and the pointer at each report
-// recorded.
-class FakeExportForm : public ExportForm {
-public:
-    FakeExportForm() : dialog(fake.fileDialog)
-    {
-        fake.messages.onShow = [this](const ShownMessage&) { pointerAtReports.push_back(pointer); };
-    }
-    MessageBoxService& messages() override { return fake.messages; }
-    bool programEnded() const override { return false; }
-    QString resultsText() const override
-    {
-        if (resultsUnreadable)
-            throw Failure(QStringLiteral("Text1 cannot be read"));
-        return results;
-    }
-    void setMousePointer(int value) override
-    {
-        pointer = value;
-        pointerSettings.push_back(value);
-    }
-    CommonDialog& commonDialog() override { return dialog; }
-    ClipboardService& clipboard() override { return fake.clipboard; }
-    FileService& files() override { return fake.files; }
-
-    FakePlatform fake;
-    CommonDialog dialog;
-    QString results;
-    bool resultsUnreadable = false;
-    int pointer = 0;
-    std::vector<int> pointerSettings;
-    std::vector<int> pointerAtReports;
-};
 
 const QString confirmation =
     QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where "
@@ -134,7 +101,7 @@ void TestExport::savedFileHoldsTheResultsAndCrLf()
     if (!utf8 && !ascii)
         QSKIP("The files are not written in UTF-8 here");
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = results;
     form.fake.fileDialog.nextFileName = dir.filePath(QStringLiteral("results.txt"));
 
@@ -148,7 +115,7 @@ void TestExport::savedFileHoldsTheResultsAndCrLf()
 void TestExport::savesALargeResultInOnePiece()
 {
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     const QString line =
         QStringLiteral("Psalms 119:176 I have gone astray like a lost sheep; seek thy servant; "
                        "for I do not forget thy commandments.\r\n");
@@ -163,7 +130,7 @@ void TestExport::savesALargeResultInOnePiece()
 
 void TestExport::dialogIsSetUpForSaving()
 {
-    FakeExportForm form;
+    ExportFormDouble form;
     ExportProcedures::saveResultsAsTextFile(form);
 
     QCOMPARE(form.dialog.Flags, 2621953);
@@ -183,7 +150,7 @@ void TestExport::dialogIsSetUpForSaving()
 void TestExport::cancelWritesNothingAndLeavesThePointer()
 {
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 3:16 For God so loved the world\r\n");
     form.pointer = 99;
     form.fake.fileDialog.nextFileName.clear();
@@ -202,7 +169,7 @@ void TestExport::replacesAnExistingFileWithoutAsking()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
     writeFile(path, QByteArray(10000, 'x'));
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = path;
 
@@ -215,7 +182,7 @@ void TestExport::replacesAnExistingFileWithoutAsking()
 void TestExport::addsNoExtension()
 {
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = dir.filePath(QStringLiteral("my results für Römer"));
 
@@ -258,7 +225,7 @@ void TestExport::uncreatableFileGivesTwoReports()
         QSKIP("Permission bits do not stop this user from writing (root)");
     }
     const bool existed = QFileInfo::exists(path);
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = path;
 
@@ -282,7 +249,7 @@ void TestExport::failingWriteIsReportedAtItsLine()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("No /dev/full on this system");
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = QStringLiteral("/dev/full");
 
@@ -300,7 +267,7 @@ void TestExport::failingDialogDoesNotWriteToTheEarlierChoice()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("first.txt"));
     writeFile(path, "kept");
-    FakeExportForm form;
+    ExportFormDouble form;
     form.fake.faults.failAt(FaultPlan::Op::ShowSaveDialog, 1, 1,
                             QStringLiteral("The dialog could not be shown"));
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
@@ -344,7 +311,7 @@ void TestExport::copyTriesAndConfirms()
     QFETCH(int, clearTries);
     QFETCH(int, setTries);
     QFETCH(QVariant, content);
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = results;
     form.fake.clipboard.refuseClears = refuseClears;
     form.fake.clipboard.refuseSets = refuseSets;
@@ -365,7 +332,7 @@ void TestExport::copyTriesAndConfirms()
 
 void TestExport::unreadableResultsAreReportedAndConfirmed()
 {
-    FakeExportForm form;
+    ExportFormDouble form;
     form.resultsUnreadable = true;
 
     ExportProcedures::copyResultsToClipboard(form);
