@@ -9,10 +9,10 @@
 // DIR holds bible.mdb (default: the build's program folder). Each measuring run is a process of its own.
 
 #include "ChildRun.h"
-#include "OwnDisplay.h"
 #include "PeerTimings.h"
 #include "ScaledCorpus.h"
 #include "StartupTiming.h"
+#include "harness/OwnXServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,7 +150,7 @@ int main(int argc, char** argv)
     ChildReport x11;
     ChildReport x11Accessible;
     {
-        OwnDisplay display;
+        const OwnXServer display(QStringLiteral("1280x1024x24"));
         if (display.display().isEmpty()) {
             x11.problem = x11Accessible.problem = QStringLiteral("no Xvfb");
         } else {

@@ -2,8 +2,8 @@
 // accessibility bridge on, under an X server and a D-Bus session bus of the test's own. Skips when
 // Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing.
 
+#include "harness/OwnXServer.h"
 #include "support/OwnSessionBus.h"
-#include "support/OwnXServer.h"
 #include "support/ProcessRun.h"
 #include "support/TestWindow.h"
 
