@@ -1,9 +1,9 @@
 #include "common/Failure.h"
 #include "search/ResultLine.h"
 #include "store/ConnectionText.h"
-#include "store/engines/JetDatabase.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/engines/JetDatabase.h"
 #include "support/FixtureDatabase.h"
 
 #include <QtTest>

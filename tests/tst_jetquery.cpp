@@ -1,8 +1,8 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
-#include "store/engines/JetQuery.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/engines/JetQuery.h"
 #include "support/FixtureDatabase.h"
 
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
-#include "store/engines/JetDatabase.h"
-#include "store/engines/JetHeader.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/engines/JetDatabase.h"
+#include "store/engines/JetHeader.h"
 #include "support/TestFiles.h"
 
 #include <QtTest>

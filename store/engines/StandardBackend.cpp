@@ -1,8 +1,8 @@
 #include "common/Failure.h"
+#include "store/StoreBackend.h"
 #include "store/engines/DatabaseFile.h"
 #include "store/engines/JetDatabase.h"
 #include "store/engines/SqliteDatabase.h"
-#include "store/StoreBackend.h"
 
 namespace {
 

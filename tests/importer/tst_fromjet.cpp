@@ -2,9 +2,9 @@
 
 #include "search/ResultLine.h"
 #include "store/ConnectionText.h"
-#include "store/engines/JetDatabase.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/engines/JetDatabase.h"
 
 #include <QDir>
 #include <QFile>
