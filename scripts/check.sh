@@ -51,10 +51,12 @@ if [ ! -f "$build_dir/compile_commands.json" ]; then
     cmake --preset default -B "$build_dir"
 fi
 cmake --build "$build_dir" --parallel "$jobs" --target all lumenquill-bench
-# Every source file to check that the build compiles (a file built only on another system is left out);
-# a header is checked through the .cpp beside it.
+# Every source file to check that the build compiles (a file built only on another system is left out,
+# and so are the probes of tests/boundary/, written not to compile); a header is checked through the .cpp
+# beside it.
 mapfile -t units < <(for file in "${sources[@]}"; do
     case "$file" in
+        tests/boundary/*) continue ;;
         *.h) file="${file%.h}.cpp" ;;
     esac
     if grep -qF "\"file\": \"$PWD/$file\"" "$build_dir/compile_commands.json"; then echo "$file"; fi

@@ -256,7 +256,7 @@ private:
     QByteArray verseOrder() const
     {
         requireColumns({"BookTitle", "Chapter", "Verse", "TextData"});
-        const QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
+        QByteArray order = " ORDER BY " + orderTerm("Chapter") + ", " + orderTerm("Verse");
         if (!m_hasRowid)
             return order;
         return m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
