@@ -15,11 +15,11 @@
 
 #include "ChildRun.h"
 #include "LongLineTiming.h"
-#include "OwnDisplay.h"
 #include "PeerTimings.h"
 #include "ScaledCorpus.h"
 #include "StartupTiming.h"
 #include "WalkTimings.h"
+#include "harness/OwnXServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -168,7 +168,7 @@ int main(int argc, char** argv)
     ChildReport x11;
     ChildReport x11Accessible;
     {
-        OwnDisplay display;
+        const OwnXServer display(QStringLiteral("1280x1024x24"));
         if (display.display().isEmpty()) {
             x11.problem = x11Accessible.problem = QStringLiteral("no Xvfb");
         } else {
@@ -261,7 +261,7 @@ int main(int argc, char** argv)
                     options.longLineRuns);
         std::vector<std::pair<const char*, QStringList>> platforms{
             {"offscreen", {QStringLiteral("QT_QPA_PLATFORM=offscreen")}}};
-        OwnDisplay display;
+        const OwnXServer display(QStringLiteral("1280x1024x24"));
         if (!display.display().isEmpty())
             platforms.push_back(
                 {"X server",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MessageBoxService.h"
+#include "platform/core/Services.h"
 
 #include <QString>
 

@@ -69,5 +69,7 @@ set(CPACK_LUMENQUILL_REQUIRED_FILES
     "${LUMENQUILL_INSTALL_DATA_DIR}/bible.mdb" "${LUMENQUILL_INSTALL_PROGRAM_DIR}/bible.mdb"
     "${LUMENQUILL_INSTALL_DOC_DIR}/copyright")
 set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/CheckPackageContents.cmake")
+# CPack counts a linked file once per link; the package's Installed-Size is corrected after it is built.
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/InstalledSize.cmake")
 
 include(CPack)

@@ -1,11 +1,14 @@
-# cmake -DMODULE=name -DSWORD_PREFIX=dir -DTEMPLATE=copyright.in -DOUTPUT=copyright
-#       -DCONTACT=... -DSOURCE=... -P MakeCopyright.cmake
+# cmake -DMODULE=name -DMODULE_COPYRIGHT=file -DSWORD_PREFIX=dir -DTEMPLATE=copyright.in
+#       -DOUTPUT=copyright -DCONTACT=... -DSOURCE=... -P MakeCopyright.cmake
 #
 # Writes the machine-readable copyright file of the package. The paragraph on the bundled Bible
 # text is made from the SWORD module's own .conf: its Copyright (or CopyrightHolder and
 # CopyrightDate) and DistributionLicense fields, with CopyrightNotes as the licence's text. The
 # .conf is looked for where libsword finds modules: $SWORD_PATH, the DataPath of /etc/sword.conf,
-# the library's prefix, /usr/share/sword and the builder's ~/.sword.
+# the library's prefix, /usr/share/sword and the builder's ~/.sword. When MODULE_COPYRIGHT, the
+# copyright file of the Debian package that installs the module, is there, the licence text of its
+# "Files: *" paragraph follows the module's own (for the KJV: the Crown's letters patent in the United
+# Kingdom, which the .conf leaves out).
 
 set(folders)
 if(DEFINED ENV{SWORD_PATH})
@@ -90,6 +93,45 @@ set(text "${notes}")
 if(NOT text)
   set(text "${licence}")
 endif()
+# The licence text of the "Files: *" paragraph of a machine-readable copyright file, its paragraphs
+# (continuation lines apart from " .") as a list; empty when the file or the paragraph is missing.
+function(debian_licence_text file result)
+  set(paragraphs "")
+  if(EXISTS "${file}")
+    file(STRINGS "${file}" lines)
+    set(in_files FALSE)
+    set(in_licence FALSE)
+    set(paragraph "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^Files:[ \t]*\\*[ \t]*$")
+        set(in_files TRUE)
+      elseif(line STREQUAL "")
+        if(in_licence)
+          break()
+        endif()
+        set(in_files FALSE)
+      elseif(in_files AND line MATCHES "^License:")
+        set(in_licence TRUE)
+      elseif(in_licence AND line MATCHES "^[ \t]")
+        string(STRIP "${line}" line)
+        if(line STREQUAL ".")
+          list(APPEND paragraphs "${paragraph}")
+          set(paragraph "")
+        else()
+          string(STRIP "${paragraph} ${line}" paragraph)
+        endif()
+      elseif(in_licence)
+        break()
+      endif()
+    endforeach()
+    if(paragraph)
+      list(APPEND paragraphs "${paragraph}")
+    endif()
+  endif()
+  set(${result} "${paragraphs}" PARENT_SCOPE)
+endfunction()
+debian_licence_text("${MODULE_COPYRIGHT}" debian_paragraphs)
+
 set(source_line "${description}")
 if(version)
   string(APPEND source_line ", version ${version}")
@@ -118,12 +160,20 @@ function(wrap text result)
 endfunction()
 
 wrap("${text}" text_lines)
+set(debian_note "")
+foreach(paragraph IN LISTS debian_paragraphs)
+  wrap("${paragraph}" paragraph_lines)
+  string(APPEND text_lines " .\n${paragraph_lines}")
+endforeach()
+if(debian_paragraphs)
+  set(debian_note " The paragraphs of the licence after the module's own are those of ${MODULE_COPYRIGHT}.")
+endif()
 wrap("The licence as the module states it: ${licence}" licence_lines)
-wrap("bible.mdb is made when the package is built, from the SWORD module ${MODULE} (${source_line}). The fields above are read from its ${conf}." comment_lines)
+wrap("bible.mdb is not in the sources: the build makes it from the SWORD module ${MODULE} (${source_line}), and the package installs it as /usr/share/lumenquill/bible.mdb. The fields above are read from its ${conf}.${debian_note}" comment_lines)
 string(REGEX REPLACE "^ " "" comment_lines "${comment_lines}")
 
 set(BIBLE_TEXT_PARAGRAPH "
-Files: usr/share/lumenquill/bible.mdb
+Files: bible.mdb
 Copyright: ${copyright}
 License: ${short}
 ${text_lines} .

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Sets up and builds the program (scripts/setup.sh), then starts it on the KJV bible.mdb beside it.
+# Sets up and builds the program and its KJV bible.mdb only (scripts/setup.sh --program: the packages
+# they need, not those of the tests), then starts it on the bible.mdb beside it. Takes the same PRESET,
+# BUILD_DIR, CMAKE_ARGS and JOBS as scripts/setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-exec "${BUILD_DIR:-build}/bin/lumenquill"
+scripts/setup.sh --program
+preset="${PRESET:-default}"
+if [ "$preset" = default ]; then default_dir=build; else default_dir="build-$preset"; fi
+exec "${BUILD_DIR:-$default_dir}/bin/lumenquill"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and builds the program (scripts/setup.sh), then runs the whole test suite with ctest.
-# Takes the same PRESET, BUILD_DIR and CMAKE_ARGS as scripts/setup.sh.
+# Sets up and builds everything (scripts/setup.sh: the program and its tests, with every package they
+# need), then runs the whole test suite with ctest. Takes the same PRESET, BUILD_DIR, CMAKE_ARGS and JOBS
+# as scripts/setup.sh; JOBS is also the number of tests run at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -13,4 +14,4 @@ if [ "$preset" = asan ]; then
     export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan.supp}"
 fi
 cd "${BUILD_DIR:-$default_dir}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${JOBS:-$(nproc)}"

@@ -1,8 +1,11 @@
 #include "search/ResultLine.h"
 
+#include "common/Failure.h"
+
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace ResultLine {
 
@@ -58,6 +61,74 @@ void append(QByteArray& buffer, const FieldValue& title, const FieldValue& chapt
     out = put(out, textBytes.constData(), std::size_t(textBytes.size()));
     *out++ = '\r';
     *out++ = '\n';
+}
+
+} // namespace ResultLine
+
+namespace ResultLine {
+
+namespace {
+
+// Reads a number as append() writes one (an optional minus, then digits without a leading zero) at
+// `at`, up to `stop`. On success stores it in `value`, moves `at` past it and returns true.
+bool readNumber(QStringView line, qsizetype& at, QChar stop, int& value)
+{
+    qsizetype end = at;
+    if (end < line.size() && line[end] == QLatin1Char('-'))
+        ++end;
+    const qsizetype digitsFrom = end;
+    while (end < line.size() && line[end] >= QLatin1Char('0') && line[end] <= QLatin1Char('9') &&
+           end - digitsFrom < 6)
+        ++end;
+    if (end == digitsFrom || end >= line.size() || line[end] != stop)
+        return false;
+    if (line[digitsFrom] == QLatin1Char('0') && end - digitsFrom > 1)
+        return false;
+    bool ok = false;
+    const int number = line.sliced(at, end - at).toInt(&ok);
+    if (!ok || number < -32768 || number > 32767 || (number == 0 && digitsFrom != at))
+        return false;
+    value = number;
+    at = end;
+    return true;
+}
+
+} // namespace
+
+std::optional<Fields> parse(QStringView line)
+{
+    for (qsizetype space = line.indexOf(QLatin1Char(' ')); space >= 0;
+         space = line.indexOf(QLatin1Char(' '), space + 1)) {
+        Fields fields;
+        qsizetype at = space + 1;
+        if (!readNumber(line, at, QLatin1Char(':'), fields.chapter))
+            continue;
+        ++at;
+        if (!readNumber(line, at, QLatin1Char(' '), fields.verse))
+            continue;
+        fields.title = line.first(space).toString();
+        fields.text = line.sliced(at + 1).toString();
+        return fields;
+    }
+    return std::nullopt;
+}
+
+QList<Fields> parseAll(QStringView resultsText)
+{
+    QList<Fields> all;
+    const QLatin1StringView lineEnd("\r\n");
+    qsizetype from = 0;
+    while (from < resultsText.size()) {
+        qsizetype end = resultsText.indexOf(lineEnd, from);
+        if (end < 0)
+            end = resultsText.size();
+        std::optional<Fields> fields = parse(resultsText.sliced(from, end - from));
+        if (!fields)
+            throw Failure(QStringLiteral("Line %1 of the results is not a result line").arg(all.size() + 1));
+        all.append(std::move(*fields));
+        from = end + lineEnd.size();
+    }
+    return all;
 }
 
 } // namespace ResultLine

@@ -3,8 +3,8 @@
 // Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing. Also what a keyboard user gets from the X server
 // there: the primary selection.
 
-#include "support/OwnServers.h"
-#include "support/OwnXServer.h"
+#include "harness/OwnXServer.h"
+#include "support/OwnSessionBus.h"
 #include "support/ProcessRun.h"
 #include "support/TestWindow.h"
 

@@ -1,6 +1,6 @@
+#include "harness/OwnXServer.h"
 #include "platform/core/ApplicationObject.h"
 #include "platform/widgets/QtServices.h"
-#include "support/OwnXServer.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,11 +4,11 @@
 #include "common/Failure.h"
 #include "export/ExportForm.h"
 #include "export/ExportProcedures.h"
+#include "harness/OwnXServer.h"
 #include "platform/core/CommonDialog.h"
 #include "platform/widgets/QtServices.h"
 #include "platform/widgets/ResultsBox.h"
 #include "support/FakePlatform.h"
-#include "support/OwnXServer.h"
 #include "support/ProcessRun.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "platform/core/AnsiText.h"
 #include "platform/core/CommonDialog.h"
 #include "platform/widgets/PushButton.h"
+#include "support/ExportFormDouble.h"
 #include "support/FakePlatform.h"
 #include "support/TestFiles.h"
 #include "support/TestWindow.h"
@@ -20,40 +21,6 @@
 #include <vector>
 
 namespace {
-
-// The export procedures' view of a window, with the pointer settings and the pointer at each report
-// recorded.
-class FakeExportForm : public ExportForm {
-public:
-    FakeExportForm() : dialog(fake.fileDialog)
-    {
-        fake.messages.onShow = [this](const ShownMessage&) { pointerAtReports.push_back(pointer); };
-    }
-    MessageBoxService& messages() override { return fake.messages; }
-    bool programEnded() const override { return false; }
-    QString resultsText() const override
-    {
-        if (resultsUnreadable)
-            throw Failure(QStringLiteral("Text1 cannot be read"));
-        return results;
-    }
-    void setMousePointer(int value) override
-    {
-        pointer = value;
-        pointerSettings.push_back(value);
-    }
-    CommonDialog& commonDialog() override { return dialog; }
-    ClipboardService& clipboard() override { return fake.clipboard; }
-    FileService& files() override { return fake.files; }
-
-    FakePlatform fake;
-    CommonDialog dialog;
-    QString results;
-    bool resultsUnreadable = false;
-    int pointer = 0;
-    std::vector<int> pointerSettings;
-    std::vector<int> pointerAtReports;
-};
 
 const QString confirmation =
     QStringLiteral("Results have been copied to the clipboard.\r\rClick a text area where "
@@ -148,7 +115,7 @@ void TestExport::savedFileHoldsTheResultsAndCrLf()
     if (!known && !ascii)
         QSKIP("The files are written in neither UTF-8 nor Latin-1 here");
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = results;
     form.fake.fileDialog.nextFileName = dir.filePath(QStringLiteral("results.txt"));
 
@@ -197,7 +164,7 @@ void TestExport::savedFileUnderALatin1Locale()
 void TestExport::savesALargeResultInOnePiece()
 {
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     const QString line =
         QStringLiteral("Psalms 119:176 I have gone astray like a lost sheep; seek thy servant; "
                        "for I do not forget thy commandments.\r\n");
@@ -212,7 +179,7 @@ void TestExport::savesALargeResultInOnePiece()
 
 void TestExport::dialogIsSetUpForSaving()
 {
-    FakeExportForm form;
+    ExportFormDouble form;
     ExportProcedures::saveResultsAsTextFile(form);
 
     QCOMPARE(form.dialog.Flags, 2621953);
@@ -232,7 +199,7 @@ void TestExport::dialogIsSetUpForSaving()
 void TestExport::cancelWritesNothingAndLeavesThePointer()
 {
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 3:16 For God so loved the world\r\n");
     form.pointer = 99;
     form.fake.fileDialog.nextFileName.clear();
@@ -251,7 +218,7 @@ void TestExport::replacesAnExistingFileWithoutAsking()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("old.txt"));
     writeFile(path, QByteArray(10000, 'x'));
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = path;
 
@@ -264,7 +231,7 @@ void TestExport::replacesAnExistingFileWithoutAsking()
 void TestExport::addsNoExtension()
 {
     QTemporaryDir dir;
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = dir.filePath(QStringLiteral("my results für Römer"));
 
@@ -307,7 +274,7 @@ void TestExport::uncreatableFileGivesTwoReports()
         QSKIP("Permission bits do not stop this user from writing (root)");
     }
     const bool existed = QFileInfo::exists(path);
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = path;
 
@@ -331,7 +298,7 @@ void TestExport::failingWriteIsReportedAtItsLine()
 {
     if (!QFileInfo::exists(QStringLiteral("/dev/full")))
         QSKIP("No /dev/full on this system");
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
     form.fake.fileDialog.nextFileName = QStringLiteral("/dev/full");
 
@@ -349,7 +316,7 @@ void TestExport::failingDialogDoesNotWriteToTheEarlierChoice()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("first.txt"));
     writeFile(path, "kept");
-    FakeExportForm form;
+    ExportFormDouble form;
     form.fake.faults.failAt(FaultPlan::Op::ShowSaveDialog, 1, 1,
                             QStringLiteral("The dialog could not be shown"));
     form.results = QStringLiteral("John 11:35 Jesus wept.\r\n");
@@ -393,7 +360,7 @@ void TestExport::copyTriesAndConfirms()
     QFETCH(int, clearTries);
     QFETCH(int, setTries);
     QFETCH(QVariant, content);
-    FakeExportForm form;
+    ExportFormDouble form;
     form.results = results;
     form.fake.clipboard.refuseClears = refuseClears;
     form.fake.clipboard.refuseSets = refuseSets;
@@ -414,7 +381,7 @@ void TestExport::copyTriesAndConfirms()
 
 void TestExport::unreadableResultsAreReportedAndConfirmed()
 {
-    FakeExportForm form;
+    ExportFormDouble form;
     form.resultsUnreadable = true;
 
     ExportProcedures::copyResultsToClipboard(form);

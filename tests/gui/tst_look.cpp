@@ -1,5 +1,5 @@
+#include "harness/OwnXServer.h"
 #include "platform/widgets/PushButton.h"
-#include "support/OwnXServer.h"
 #include "support/TestWindow.h"
 
 #include <QAbstractItemView>

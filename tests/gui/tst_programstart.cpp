@@ -2,7 +2,7 @@
 // not-found box and nothing else, and once the box is dismissed it ends without showing its window.
 // Skips when Xvfb, xdotool or xprop is missing.
 
-#include "support/OwnXServer.h"
+#include "harness/OwnXServer.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
 // The Qt implementations of the message box and the random generator, as the program uses them.
 
 #include "common/ErrorReport.h"
-#include "common/MessageBoxService.h"
+#include "platform/core/Services.h"
 #include "platform/widgets/QtServices.h"
 
 #include <QAbstractButton>

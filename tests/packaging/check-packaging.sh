@@ -139,7 +139,8 @@ check_layout() {
 
 # The licence: GPL-2 at the root of the sources, GPL-2.0-or-later in the metadata, and a
 # machine-readable copyright file whose paragraph on bible.mdb carries the fields of the SWORD
-# module's .conf that it names.
+# module's .conf that it names and, where the KJV's Debian package is installed, the licence text of
+# that package's own copyright file (the Crown's letters patent).
 check_licence() {
     local root=$1
     local copyright="$root/share/doc/lumenquill/copyright"
@@ -156,7 +157,7 @@ check_licence() {
     $with_importer || return 0
 
     local paragraph conf
-    paragraph=$(sed -n '/^Files: usr\/share\/lumenquill\/bible.mdb$/,/^$/p' "$copyright")
+    paragraph=$(sed -n '/^Files: bible.mdb$/,/^$/p' "$copyright")
     [ -n "$paragraph" ] || fail "the copyright file has no paragraph on bible.mdb"
     conf=$(echo "$paragraph" | tr '\n' ' ' | tr -s ' ' | sed -n 's/.*read from its \(\/[^ ]*\.conf\)\..*/\1/p')
     [ -f "$conf" ] || fail "the copyright file names no readable SWORD .conf ($conf)"
@@ -176,6 +177,21 @@ check_licence() {
             fail "the paragraph on bible.mdb does not give the module's Copyright \"$copyright\""
     else
         echo "$paragraph" | grep -q '^Copyright: .' || fail "the paragraph on bible.mdb has no Copyright"
+    fi
+    local debian=/usr/share/doc/sword-text-kjv/copyright debian_text
+    if [ -f "$debian" ]; then
+        # Text without its layout: continuation lines joined, the " ." paragraph marks left out.
+        flat() { sed -e 's/^[ \t]*//' -e '/^\.$/d' | tr '\n' ' ' | tr -s ' '; }
+        debian_text=$(awk '/^Files: \*$/ { files = 1; next }
+                           /^$/ { if (licence) exit; files = 0 }
+                           files && /^License:/ { licence = 1; next }
+                           licence && /^[ \t]/ { print; next }
+                           licence { exit }' "$debian" | flat)
+        [ -n "$debian_text" ] || fail "$debian has no licence text for Files: *"
+        echo "$paragraph" | flat | grep -qF "$debian_text" ||
+            fail "the paragraph on bible.mdb leaves out the licence text of $debian"
+        echo "$paragraph" | tr '\n' ' ' | tr -s ' ' | grep -qF "those of $debian." ||
+            fail "the paragraph on bible.mdb does not name $debian"
     fi
 }
 
@@ -299,6 +315,14 @@ check_deb() {
     check_layout "$work/unpacked/usr"
     [ "$(find "$work/unpacked" -mindepth 1 -maxdepth 1)" = "$work/unpacked/usr" ] || fail "the package installs outside /usr"
     [ "$(dpkg-deb -f "$deb" Package)" = "lumenquill" ] || fail "the package is not named lumenquill"
+    # Installed-Size as dpkg-gencontrol counts it: the bytes of the files and of the links themselves,
+    # 1 KiB a directory, rounded up once; a link to bible.mdb is not a second bible.mdb.
+    local installed_size bytes
+    installed_size=$(dpkg-deb -f "$deb" Installed-Size)
+    bytes=$(find "$work/unpacked" -printf '%y %s\n' | awk '$1 == "d" { n += 1024; next } { n += $2 } END { print n }')
+    [ "$installed_size" = $(((bytes + 1023) / 1024)) ] ||
+        fail "Installed-Size is $installed_size KiB, the files take $(((bytes + 1023) / 1024)) KiB"
+    echo "Installed-Size: $installed_size KiB"
 
     local depends
     depends=$(dpkg-deb -f "$deb" Depends)

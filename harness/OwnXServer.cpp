@@ -1,10 +1,9 @@
-#include "support/OwnXServer.h"
+#include "harness/OwnXServer.h"
 
-OwnXServer::OwnXServer()
+OwnXServer::OwnXServer(const QString& screen)
     : m_server(QStringLiteral("Xvfb"),
                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                QStringLiteral("640x480x24")})
+                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen})
 {
     if (!m_server.readyLine().isEmpty())
         m_display = QStringLiteral(":") + m_server.readyLine();

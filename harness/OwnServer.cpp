@@ -1,4 +1,6 @@
-#include "support/OwnServers.h"
+#include "harness/OwnServer.h"
+
+#include <QByteArray>
 
 #include <QStandardPaths>
 
@@ -30,10 +32,4 @@ OwnServer::~OwnServer()
     if (!m_process.waitForFinished(10000))
         m_process.kill();
     m_process.waitForFinished();
-}
-
-OwnSessionBus::OwnSessionBus()
-    : m_server(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")})
-{
 }
