@@ -40,10 +40,10 @@ public:
     bool withinBookSelected() const override { return false; }
     QString bookSelectorText() const override { return {}; }
     void setResultsText(const QString&) override {}
-    void setResultsUtf8(QByteArray utf8) override
+    void setResults(ResultsText results) override
     {
         assignedAt = monotonicNanoseconds();
-        lines = int(utf8.count("\r\n"));
+        lines = results.lineCount() - 1;
     }
     void setMousePointer(int) override {}
     ScriptureStore& store() override { return m_store; }
