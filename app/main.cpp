@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
+#include "store/JetReaderHost.h"
 
 #include <Settings.h>
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Started again by itself to read a Jet file: that process never gets to the window.
+    JetReaderHost::runIfAsked(argc, argv);
     QApplication application(argc, argv);
     ApplicationObject applicationObject(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
                                         QString::fromUtf8(Settings::productName));

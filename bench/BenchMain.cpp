@@ -14,6 +14,8 @@
 #include "ScaledCorpus.h"
 #include "StartupTiming.h"
 
+#include "store/JetReaderHost.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
@@ -125,6 +127,7 @@ QStringList screenReaderSession(const QString& dbusRunSession)
 
 int main(int argc, char** argv)
 {
+    JetReaderHost::runIfAsked(argc, argv); // the Jet reader of a Jet bible.mdb
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)

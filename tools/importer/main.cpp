@@ -7,6 +7,8 @@
 #include "ProgressBar.h"
 #include "SwordLibrary.h"
 
+#include "store/JetReaderHost.h"
+
 #include <cstdlib>
 #include <iostream>
 
@@ -50,6 +52,8 @@ template <typename ImporterType> int importModule(const ImportOptions& options)
 
 int main(int argc, char** argv)
 {
+    // --from-jet reads the Jet file in a second process of this executable.
+    JetReaderHost::runIfAsked(argc, argv);
     const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.error().empty()) {
         std::cerr << "lumenquill-import: " << commandLine.error() << "\n"
