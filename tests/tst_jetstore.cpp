@@ -344,7 +344,14 @@ void TestJetStore::readerThatFailsBecomesAFailure_data()
     // What the tests' reader host (support/ReaderHost.cpp) does with an input that starts so.
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QString>("expected"); // a part of the failure's description
-    QTest::newRow("crashes") << QByteArray("crash:") << "the reader failed on this file (it stopped with";
+#ifdef _WIN32
+    // At once, with the exception's own code: no error report, no debugger waiting for a user.
+    QTest::newRow("crashes") << QByteArray("crash:")
+                             << "the reader failed on this file (it stopped with exception 0xc0000005)";
+#else
+    QTest::newRow("crashes") << QByteArray("crash:")
+                             << "the reader failed on this file (it stopped with SIGSEGV)";
+#endif
     QTest::newRow("hangs") << QByteArray("hang:") << "took longer than 2 seconds";
     QTest::newRow("says too much") << QByteArray("flood:") << "more than 1 MB";
     QTest::newRow("gives a reason") << QByteArray("reason:") << "its catalog cannot be read";

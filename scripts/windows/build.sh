@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the program for Windows on this Linux machine and lays out its program folder and zip:
-#   build-windows/lumenquill-VERSION-windows-x64/      lumenquill.exe, the Qt and MinGW DLLs, bible.mdb, HAND-M.CUR
+#   build-windows/lumenquill-VERSION-windows-x64/      lumenquill.exe, lumenquill-import.exe, the Qt and
+#                                                      MinGW DLLs, bible.mdb, HAND-M.CUR, the licences
 #   build-windows/lumenquill-VERSION-windows-x64.zip
 # Needs the Windows dependencies from scripts/windows/build-deps.sh (run it first, once per machine) and a
-# Linux build for the KJV bible.mdb (made here in ./build when missing: the importer runs on Linux only).
-#   WINDOWS_BUILD_DIR=...   the Windows build folder (default: build-windows)
+# Linux build for the KJV bible.mdb (only the importer and bible.mdb are built there: the SWORD module
+# is read on Linux).
+#   WINDOWS_BUILD_DIR=...   the Windows build folder (default: build-windows; relative to the source folder)
 #   BUILD_DIR=...           the Linux build folder that makes bible.mdb (default: build)
 #   CMAKE_ARGS="..."        extra arguments for the Windows configure step
 #   JOBS=N                  parallel build jobs (default: 6)
@@ -12,8 +14,9 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source_dir="$PWD"
 deps="${LUMENQUILL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows}"
-windows_build="${WINDOWS_BUILD_DIR:-build-windows}"
-linux_build="${BUILD_DIR:-build}"
+# Absolute paths from here on, whether the folders were given absolute or relative.
+windows_build=$(realpath -m "${WINDOWS_BUILD_DIR:-build-windows}")
+linux_build=$(realpath -m "${BUILD_DIR:-build}")
 jobs="${JOBS:-6}"
 step="start"
 trap 'status=$?; if [ $status -ne 0 ]; then echo "build.sh: FAILED at step \"$step\" (exit $status)" >&2; fi' EXIT
@@ -23,7 +26,8 @@ begin "finding the Windows dependencies in $deps"
 # The versions of the Linux packages, as build-deps.sh built them.
 qt="$deps/qt-$(dpkg-query -W -f='${Version}' qt6-base-dev)"
 sqlite="$deps/sqlite-$(dpkg-query -W -f='${Version}' libsqlite3-dev)"
-if [ ! -f "$qt/.complete" ] || [ ! -f "$sqlite/.complete" ]; then
+libmdb="$deps/libmdb-1.0.0-$(sha256sum <scripts/windows/mdbtools-windows.patch | cut -c1-12)"
+if ! scripts/windows/build-deps.sh --check; then
     echo "The Windows dependencies are not built yet: run scripts/windows/build-deps.sh first" \
         "(once per machine, about 45 CPU-minutes)." >&2
     exit 2
@@ -31,7 +35,8 @@ fi
 
 begin "making the KJV bible.mdb with the Linux build in $linux_build"
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
-    BUILD_DIR="$linux_build" scripts/setup.sh
+    # Configured only: the one target below is built, not the whole Linux tree and its tests.
+    cmake --preset default -B "$linux_build" >/dev/null
 fi
 cmake --build "$linux_build" --target bible_mdb --parallel "$jobs"
 bible="$linux_build/bin/bible.mdb"
@@ -40,12 +45,12 @@ bible="$linux_build/bin/bible.mdb"
 begin "configuring the Windows build in $windows_build"
 # Nothing found through pkg-config: the host's .pc files describe Linux libraries.
 mkdir -p "$windows_build/no-pkgconfig"
-export PKG_CONFIG_LIBDIR="$PWD/$windows_build/no-pkgconfig" PKG_CONFIG_PATH=""
+export PKG_CONFIG_LIBDIR="$windows_build/no-pkgconfig" PKG_CONFIG_PATH=""
 # shellcheck disable=SC2086
 "$qt/bin/qt-cmake" -S . -B "$windows_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DLUMENQUILL_BUILD_IMPORTER=OFF \
+    -DLUMENQUILL_BUILD_IMPORTER=OFF -DLUMENQUILL_LIBMDB_PREFIX="$libmdb" \
     -DSQLite3_INCLUDE_DIR="$sqlite/include" -DSQLite3_LIBRARY="$sqlite/lib/libsqlite3.a" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/env;WINEPREFIX=$PWD/$windows_build/wineprefix;LUMENQUILL_WINDOWS_QT=$qt;$source_dir/scripts/windows/wine-run.sh" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="/usr/bin/env;WINEPREFIX=$windows_build/wineprefix;LUMENQUILL_WINDOWS_QT=$qt;$source_dir/scripts/windows/wine-run.sh" \
     ${CMAKE_ARGS:-} >/dev/null
 
 begin "building lumenquill.exe and the Windows tests"

@@ -7,10 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/windows/build.sh
-windows_build="${WINDOWS_BUILD_DIR:-build-windows}"
+windows_build=$(realpath -m "${WINDOWS_BUILD_DIR:-build-windows}")
 
 echo "== the Windows tests under Wine"
-export WINEPREFIX="$PWD/$windows_build/wineprefix"
+export WINEPREFIX="$windows_build/wineprefix"
 if [ ! -f "$WINEPREFIX/lumenquill-prefix" ]; then
     echo "== making the tests' Wine prefix (about 20 s)"
 fi

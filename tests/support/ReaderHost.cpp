@@ -4,7 +4,7 @@
 // tests can see what the parent makes of a child that misbehaves:
 //   crash:  writes through a null pointer        hang:    never answers
 //   flood:  writes until the parent stops it     reason:  reports a failure with a description
-//   eat:    allocates until the memory bound     echo:    answers with the bytes after the colon
+//   eat:    allocates up to 1 GB, in 64 MB steps    echo:    answers with the bytes after the colon
 //   warn:   answers "tables" and warns on stderr
 #include "store/engines/ChildProcess.h"
 #include "store/engines/JetReader.h"
@@ -38,9 +38,15 @@ int serve(const QByteArray& input, const ChildProcess::Write& write)
         return 1;
     }
     if (input.startsWith("eat:")) {
+        // At most 1 GB: a bound that does not hold shows as a failure to report, not a machine out of
+        // memory.
         std::list<std::vector<char>> eaten;
-        for (;;)
+        while (eaten.size() < 16) {
             eaten.emplace_back(std::size_t(64) << 20, 'x');
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        write("1 GB taken: the memory is not bounded", 37);
+        return 1;
     }
     if (input.startsWith("echo:"))
         return write(input.constData() + 5, input.size() - 5) ? 0 : 1;
