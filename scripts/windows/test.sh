@@ -19,8 +19,19 @@ deps="${LUMENQUILL_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/wind
 runner=(env "LUMENQUILL_WINDOWS_QT=$deps/qt-$(dpkg-query -W -f='${Version}' qt6-base-dev)" scripts/windows/wine-run.sh)
 QT_QPA_PLATFORM=offscreen "${runner[@]}" cmd /c exit 0
 status=0
-(cd "$windows_build" && QT_QPA_PLATFORM=offscreen ctest -L windows --output-on-failure --parallel "${JOBS:-6}") || status=$?
+# On an X server of their own, as a user's Wine has one: there Wine opens its debugger's window for a
+# process that crashes unhandled, and a reader child without its crash filter would hang.
+display_file=$(mktemp)
+exec 4>"$display_file"
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$display_file" ] && break; sleep 0.2; done
+(cd "$windows_build" && DISPLAY=":$(cat "$display_file")" QT_QPA_PLATFORM=offscreen \
+    ctest -L windows --output-on-failure --parallel "${JOBS:-6}") || status=$?
 /usr/lib/wine/wineserver -k 2>/dev/null || true
+kill "$xvfb_pid" 2>/dev/null || true
+exec 4>&-
+rm -f "$display_file"
 
 echo "== the smoke test of the zip under Wine"
 version=$(sed -n 's/^project(Lumenquill VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
