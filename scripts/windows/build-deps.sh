@@ -189,6 +189,7 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     begin "installing Qt base into $qt_prefix"
     rm -rf "$qt_prefix"
     cmake --install "$deps/src/qt6-base-build" >/dev/null
+    cp -r "$deps/src/qt6-base/LICENSES" "$qt_prefix/" # the zip carries Qt's LGPL-3
     touch "$qt_prefix/.complete"
     say "Qt done: $qt_prefix"
 fi

@@ -61,12 +61,23 @@ name="lumenquill-$version-windows-x64"
 folder="$windows_build/$name"
 begin "laying out the program folder $folder"
 rm -rf "$folder" "$folder.zip"
-mkdir -p "$folder/platforms" "$folder/imageformats" "$folder/styles"
+mkdir -p "$folder/platforms" "$folder/imageformats" "$folder/styles" "$folder/licenses"
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 # What the program loads, and nothing more: Qt's three modules, the Windows platform plugin, the ico
 # reader for HAND-M.CUR, the native style; the MinGW C++ runtime (POSIX threads).
+# The licences: the program's (GPL-2.0-or-later) and the text's (the SWORD module's, as in the .deb's
+# copyright file), Qt's LGPL-3, libmdb's LGPL-2 with the patch it is built with, the MinGW runtime's.
+qt_licenses="$qt/LICENSES"
+[ -d "$qt_licenses" ] || qt_licenses="$deps/src/qt6-base/LICENSES"
+copyright="$linux_build/packaging/generated/copyright"
+[ -f "$copyright" ] || cmake --build "$linux_build" --target packaging_documents >/dev/null
 files=(
-    "$windows_build/bin/lumenquill.exe" .
+    "$windows_build/bin/lumenquill.exe" . "$windows_build/bin/lumenquill-import.exe" .
+    LICENSE.txt-from-LICENSE . "$copyright" .
+    "$qt_licenses/LGPL-3.0-only.txt" licenses "$libmdb/COPYING.LIB" licenses
+    scripts/windows/mdbtools-windows.patch licenses
+    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright licenses
+    /usr/share/doc/mingw-w64-x86-64-dev/copyright licenses
     "$qt/bin/Qt6Core.dll" . "$qt/bin/Qt6Gui.dll" . "$qt/bin/Qt6Widgets.dll" .
     "$qt/plugins/platforms/qwindows.dll" platforms
     "$qt/plugins/imageformats/qico.dll" imageformats
@@ -76,8 +87,33 @@ files=(
     "$bible" . resources/HAND-M.CUR .
 )
 for ((i = 0; i < ${#files[@]}; i += 2)); do
-    cp "${files[i]}" "$folder/${files[i + 1]}/"
+    case "${files[i]}" in
+    LICENSE.txt-from-LICENSE) cp LICENSE "$folder/LICENSE.txt" ;;
+    "$copyright") cp "$copyright" "$folder/COPYRIGHT.txt" ;;
+    "$qt_licenses/LGPL-3.0-only.txt") cp "${files[i]}" "$folder/licenses/Qt-LGPL-3.0.txt" ;;
+    "$libmdb/COPYING.LIB") cp "${files[i]}" "$folder/licenses/libmdb-LGPL-2.0.txt" ;;
+    */gcc-mingw-w64-x86-64-posix-runtime/copyright) cp "${files[i]}" "$folder/licenses/MinGW-GCC-runtime.txt" ;;
+    */mingw-w64-x86-64-dev/copyright) cp "${files[i]}" "$folder/licenses/MinGW-w64-winpthreads.txt" ;;
+    *) cp "${files[i]}" "$folder/${files[i + 1]}/" ;;
+    esac
 done
+cat >"$folder/licenses/README.txt" <<NOTE
+Lumenquill Software $version for Windows
+
+LICENSE.txt      the program: GNU General Public License, version 2 or later
+COPYRIGHT.txt    the program and the Bible text in bible.mdb (from its SWORD module's own terms)
+licenses/
+  Qt-LGPL-3.0.txt           Qt 6.4.2 (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins),
+                            GNU Lesser General Public License 3; the source is Debian's qt6-base
+                            $(dpkg-query -W -f='${Version}' qt6-base-dev), built unchanged
+  libmdb-LGPL-2.0.txt       libmdb of mdbtools 1.0.0 (upstream tag v1.0.0), linked into both .exe
+                            files, GNU Library General Public License 2 or later; built with
+                            mdbtools-windows.patch, which is here too
+  MinGW-GCC-runtime.txt     libstdc++-6.dll, libgcc_s_seh-1.dll: GPL 3 with the GCC Runtime Library
+                            Exception (Debian's copyright file for them)
+  MinGW-w64-winpthreads.txt libwinpthread-1.dll: see its paragraph (Debian's copyright file)
+SQLite, linked into both .exe files, is in the public domain.
+NOTE
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 begin "zipping $folder.zip"

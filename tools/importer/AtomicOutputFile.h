@@ -45,7 +45,11 @@ private:
     std::string m_temporaryPath;
     std::string m_error;
     bool m_overwrite = false;
+#ifdef _WIN32
+    void* m_lock = nullptr; // the temporary file's handle
+#else
     int m_lockFd = -1;
+#endif
 };
 
 // The exit code an import ends with when prepare() gave `status`: Ok for Ready.

@@ -137,21 +137,3 @@ ExitCode Importer::run()
     m_report.outputPath = output.targetPath();
     return ExitCode::Ok;
 }
-
-ExitCode Importer::complete(BibleDatabase& database, bool metadataWritten, AtomicOutputFile& output,
-                            const CancelCheck& cancelled, std::string& message)
-{
-    if (!metadataWritten || !database.finish()) {
-        message = "cannot write the database: " + database.error();
-        return ExitCode::ImportFailed;
-    }
-    if (cancelled && cancelled()) {
-        message = "interrupted; no file written";
-        return ExitCode::Interrupted;
-    }
-    if (!output.commit()) {
-        message = output.error();
-        return ExitCode::ImportFailed;
-    }
-    return ExitCode::Ok;
-}

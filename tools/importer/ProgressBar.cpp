@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <csignal>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,6 +25,9 @@ extern "C" void onResize(int)
 
 void watchResize()
 {
+#ifdef _WIN32
+    // The width is read again at every redraw on Windows: a console has no resize signal.
+#else
     static const bool installed = [] {
         struct sigaction action = {};
         action.sa_handler = onResize;
@@ -28,6 +36,7 @@ void watchResize()
         return sigaction(SIGWINCH, &action, nullptr) == 0;
     }();
     (void)installed;
+#endif
 }
 
 // Characters, not bytes, of UTF-8 text; each is taken to fill one cell.
@@ -63,6 +72,22 @@ ProgressBar::~ProgressBar()
     finish();
 }
 
+#ifdef _WIN32
+bool ProgressBar::isTerminal(std::FILE* stream)
+{
+    DWORD mode = 0;
+    return stream != nullptr && _isatty(_fileno(stream)) &&
+           GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode);
+}
+
+int ProgressBar::terminalColumns() const
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_stream))), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return fallbackColumns;
+}
+#else
 bool ProgressBar::isTerminal(std::FILE* stream)
 {
     return stream != nullptr && ::isatty(::fileno(stream)) == 1;
@@ -75,6 +100,7 @@ int ProgressBar::terminalColumns() const
         return size.ws_col;
     return fallbackColumns;
 }
+#endif
 
 std::string ProgressBar::line(int permille, const std::string& detail, int columns) const
 {
@@ -111,7 +137,11 @@ void ProgressBar::update(double fraction, const std::string& detail)
         return;
     const int permille = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000.0);
     const int resizesNow = resizes;
+#ifdef _WIN32
+    const bool resized = true; // no resize signal: the console's width is read each time
+#else
     const bool resized = resizesNow != m_resizesSeen;
+#endif
     if (!resized && permille == m_lastPermille && detail == m_lastDetail)
         return;
     if (resized) {
@@ -120,8 +150,16 @@ void ProgressBar::update(double fraction, const std::string& detail)
     }
     m_lastPermille = permille;
     m_lastDetail = detail;
+#ifdef _WIN32
+    // Spaces to the last column but one clear what a longer line drawn before left on the right: not
+    // every Windows console reads escape sequences.
+    std::string text = line(permille, detail, m_columns);
+    const int pad = std::max(0, m_columns - 1 - columnsOf(text));
+    std::fprintf(m_stream, "\r%s%s", text.c_str(), std::string(std::size_t(pad), ' ').c_str());
+#else
     // "\x1b[K" clears what a longer line drawn before left on the right.
     std::fprintf(m_stream, "\r%s\x1b[K", line(permille, detail, m_columns).c_str());
+#endif
     std::fflush(m_stream);
 }
 

@@ -1,11 +1,14 @@
 #include "CommandLine.h"
+#include "ConsoleArguments.h"
 #include "ExitCode.h"
 #include "Importer.h"
 #include "InterruptGuard.h"
 #include "JetImport.h"
-#include "ProgramFolder.h"
 #include "ProgressBar.h"
+#ifdef LUMENQUILL_IMPORTER_SWORD
+#include "ProgramFolder.h"
 #include "SwordLibrary.h"
+#endif
 
 #include "store/JetReaderHost.h"
 
@@ -14,6 +17,7 @@
 
 namespace {
 
+#ifdef LUMENQUILL_IMPORTER_SWORD
 int listModules(const ImportOptions& options)
 {
     const SwordLibrary library(options.swordPath);
@@ -29,6 +33,39 @@ int listModules(const ImportOptions& options)
         std::cout << bible.name << '\t' << bible.language << '\t' << bible.description << '\n';
     return toInt(ExitCode::Ok);
 }
+#else
+// A build without libsword (the Windows one) converts Jet files only.
+const char* const jetOnlyHelp =
+    "Usage: lumenquill-import --from-jet [OPTIONS] FILE.mdb OUTPUT\n"
+    "\n"
+    "Converts a Jet (Access) bible.mdb into the SQLite form, the one every Lumenquill build reads. OUTPUT\n"
+    "is a file name, or a folder to hold bible.mdb. This build imports no SWORD modules: that is done with\n"
+    "the Linux build of lumenquill-import.\n"
+    "\n"
+    "  -f, --force           replace OUTPUT if it exists\n"
+    "      --clean           clean the verse texts as a SWORD import does\n"
+    "      --keep-quotes     with --clean, keep typographic quotes and apostrophes\n"
+    "  -q, --quiet           no progress bar and no summary\n"
+    "  -h, --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    success\n"
+    "  1    the file cannot be read or converted\n"
+    "  2    bad command line\n"
+    "  3    no such file\n"
+    "  5    the output folder cannot be written\n"
+    "  6    OUTPUT exists (use --force)\n"
+    "  130  interrupted (Ctrl+C); no file written\n";
+
+int needsSword()
+{
+    std::cerr << "lumenquill-import: this build converts Jet files only (--from-jet FILE.mdb OUTPUT); "
+                 "SWORD modules are imported with the Linux build\n"
+              << "Try 'lumenquill-import --help'.\n";
+    return toInt(ExitCode::Usage);
+}
+#endif
 
 template <typename ImporterType> int importModule(const ImportOptions& options)
 {
@@ -54,7 +91,7 @@ int main(int argc, char** argv)
 {
     // --from-jet reads the Jet file in a second process of this executable.
     JetReaderHost::runIfAsked(argc, argv);
-    const CommandLine commandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const CommandLine commandLine(ConsoleArguments::of(argc, argv));
     if (!commandLine.error().empty()) {
         std::cerr << "lumenquill-import: " << commandLine.error() << "\n"
                   << "Try 'lumenquill-import --help'.\n";
@@ -63,16 +100,25 @@ int main(int argc, char** argv)
     const ImportOptions& options = commandLine.options();
     switch (options.action) {
     case ImportOptions::Action::Help:
+#ifdef LUMENQUILL_IMPORTER_SWORD
         std::cout << CommandLine::helpText();
+#else
+        std::cout << jetOnlyHelp;
+#endif
         return toInt(ExitCode::Ok);
     case ImportOptions::Action::Version:
         std::cout << "lumenquill-import " << LUMENQUILL_VERSION << '\n';
         return toInt(ExitCode::Ok);
     case ImportOptions::Action::List:
+#ifdef LUMENQUILL_IMPORTER_SWORD
         return listModules(options);
+#else
+        return needsSword();
+#endif
     case ImportOptions::Action::Import:
         break;
     }
+#ifdef LUMENQUILL_IMPORTER_SWORD
     if (!options.programFolder.empty()) {
         std::error_code error;
         ProgramFolder folder(options, std::filesystem::read_symlink("/proc/self/exe", error).parent_path(),
@@ -84,4 +130,8 @@ int main(int argc, char** argv)
         return toInt(code);
     }
     return options.fromJet ? importModule<JetImporter>(options) : importModule<Importer>(options);
+#else
+    return options.fromJet && options.programFolder.empty() ? importModule<JetImporter>(options)
+                                                            : needsSword();
+#endif
 }
