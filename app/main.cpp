@@ -1,6 +1,9 @@
 #include "app/Form1.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
+#ifdef _WIN32
+#include "platform/widgets/WindowsFileDialog.h"
+#endif
 #include "store/JetReaderHost.h"
 
 #include <Settings.h>
@@ -22,7 +25,11 @@ int main(int argc, char* argv[])
     StdRandomSource random;
     QtBrowser browser;
     QtClipboard clipboard;
+#ifdef _WIN32
+    WindowsFileDialog fileDialog; // the system's own, as a Windows program's is
+#else
     QtFileDialog fileDialog;
+#endif
     StandardFileService files;
     Platform platform{messages, events, program, random, browser, clipboard, fileDialog, files};
 

@@ -6,6 +6,7 @@
 #include "common/Failure.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
+#include "platform/widgets/WindowsFileDialog.h"
 #include "store/ConnectionText.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
@@ -17,6 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include <windows.h>
 
@@ -46,6 +50,7 @@ private slots:
     void savedTextInAnsiCodePage();
     void homePageThroughExplorer();
     void jetFileInAFolderBeyondTheCodePageIsRead();
+    void saveDialogIsTheSystemsOwn();
     void executableCarriesIconAndVersion();
 };
 
@@ -193,6 +198,47 @@ void TestWindows::jetFileInAFolderBeyondTheCodePageIsRead()
     QCOMPARE(verses.Fields("BookTitle").Value().toText(), QStringLiteral("John"));
     QVERIFY2(verses.Fields("TextData").Value().toText().contains(QStringLiteral("amó")),
              qPrintable(verses.Fields("TextData").Value().toText()));
+}
+
+void TestWindows::saveDialogIsTheSystemsOwn()
+{
+    const wchar_t expected[] = L"Text Files (*.txt)\0*.txt\0All (*.a *.b)\0*.a;*.b\0";
+    QCOMPARE(WindowsFileDialog::filterList(
+                 {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All (*.a *.b)")}),
+             std::wstring(expected, std::size(expected))); // with the terminating null: two at the end
+    // Qt's own dialog writes its settings to the registry; the system's dialog leaves Qt's key alone.
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\QtProject");
+    const TestFolder program(QStringLiteral("Bíblia"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(program.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    // A user's answer: the common dialog, found by its window class and title, is given a name and
+    // confirmed.
+    std::atomic<bool> answered{false};
+    std::thread user([&] {
+        // Until the dialog has taken the answer: the name set before the dialog has filled its controls
+        // would be lost.
+        for (int i = 0; i < 400 && !answered; ++i) {
+            if (HWND box = FindWindowW(L"#32770", L"Save Results"); box && IsWindowVisible(box)) {
+                Sleep(200);
+                SetDlgItemTextW(box, 0x47c /* cmb13, the name */, L"results.txt");
+                SetDlgItemTextW(box, 0x480 /* edt1 */, L"results.txt");
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(100);
+        }
+    });
+    WindowsFileDialog dialog;
+    const QString chosen =
+        dialog.getSaveFileName(QStringLiteral("Save Results"),
+                               {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")},
+                               QStringLiteral("Text Files (*.txt)"));
+    answered = true;
+    user.join();
+    QCOMPARE(chosen, program.path() + QStringLiteral("\\results.txt"));
+    HKEY key = nullptr;
+    QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\QtProject", 0, KEY_READ, &key),
+             LONG(ERROR_FILE_NOT_FOUND));
 }
 
 void TestWindows::executableCarriesIconAndVersion()
