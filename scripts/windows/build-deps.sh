@@ -12,7 +12,7 @@
 #
 # Needs: g++-mingw-w64-x86-64-posix, mingw-w64-tools, qt6-base-dev-tools (the host tools), libsqlite3-dev,
 # cmake, ninja-build, tclsh, dpkg-dev, xz-utils, autoconf, automake, libtool, and for the tests wine64,
-# zip, unzip; installs the
+# zip, unzip, and nsis for the installer; installs the
 # missing ones (with sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -43,7 +43,7 @@ fi
 
 begin "checking the tools"
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools qt6-base-dev libsqlite3-dev
-    cmake ninja-build tcl dpkg-dev xz-utils autoconf automake libtool wine64 zip unzip)
+    cmake ninja-build tcl dpkg-dev xz-utils autoconf automake libtool wine64 zip unzip nsis)
 source scripts/lib/install-missing.sh
 install_missing "${packages[@]}"
 
@@ -164,8 +164,8 @@ if [ ! -f "$sqlite_prefix/.complete" ]; then
 fi
 
 if [ ! -f "$qt_prefix/.complete" ]; then
-    say "Qt base $qt_version for Windows: about 1,600 build steps, 45 CPU-minutes" \
-        "(5-10 minutes with $jobs jobs on a fast machine, half an hour on two cores), 100 MB installed"
+    say "Qt base $qt_version for Windows: about 1,360 build steps, 45 CPU-minutes" \
+        "(9 minutes with 8 jobs on a quiet 15-core machine, 22 with 6 on a busy one), 96 MB installed"
     fetch_source qt6-base "$qt_version"
     begin "unpacking the Qt base source (46 MB)"
     rm -rf "$deps/src/qt6-base"
@@ -196,4 +196,4 @@ fi
 
 step="done"
 say "Windows dependencies ready in $deps ($(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s)"
-say "sources and build trees are kept in $deps/src; delete it to save about 1.5 GB"
+say "sources and build trees are kept in $deps/src; delete it to save $(du -sh "$deps/src" | cut -f1)"

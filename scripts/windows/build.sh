@@ -119,3 +119,21 @@ find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-str
 begin "zipping $folder.zip"
 (cd "$windows_build" && zip -q -r -X "$name.zip" "$name")
 printf '== done: %s (%s)\n' "$folder.zip" "$(du -h "$folder.zip" | cut -f1)"
+
+# The installer (per user, no administrator rights), when NSIS is installed (Debian package nsis).
+if command -v makensis >/dev/null; then
+    setup="$windows_build/$name-setup.exe"
+    begin "making the installer $setup"
+    # The uninstaller removes what was installed, file by file, then the folders, deepest first.
+    list="$windows_build/uninstall-files.nsh"
+    (
+        cd "$folder"
+        find . -type f | sed 's|^\./||' | sort | while read -r f; do printf 'Delete "$INSTDIR\\%s"\n' "${f//\//\\}"; done
+        find . -mindepth 1 -type d | sed 's|^\./||' | sort -r | while read -r d; do printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"; done
+    ) >"$list"
+    makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DOUTFILE="$setup" -DFILELIST="$list" \
+        packaging/windows/lumenquill.nsi
+    printf '== done: %s (%s)\n' "$setup" "$(du -h "$setup" | cut -f1)"
+else
+    echo "== no installer: makensis is not installed (Debian package nsis)"
+fi
