@@ -22,7 +22,7 @@ int serve(const QByteArray& input, const ChildProcess::Write& write)
 {
     if (input.startsWith("crash:")) {
         volatile int* nowhere = nullptr;
-        *nowhere = 1;
+        *nowhere = 1; // NOLINT(clang-analyzer-core.NullDereference): the crash is the point
     }
     if (input.startsWith("hang:"))
         for (;;)
