@@ -198,6 +198,12 @@ Psalms 110:4 The LORD hath sworn, and will not repent, Thou art a priest for eve
     expected_saved=$(printf '%s\r\n%s\r\n\r\n' "${jet_lines%%$'\n'*}" "${jet_lines#*$'\n'}" | od -c)
     [ "$(od -c "$folder/jet.txt")" = "$expected_saved" ] || fail "C:\Bíblia\jet.txt holds $(od -c "$folder/jet.txt" 2>&1 | head)"
     echo "== Jet: saved C:\Bíblia\jet.txt byte for byte"
+    # A dash beyond Latin-1: libmdb's own conversion on Windows lost it and kept the previous text's tail.
+    search_for "wilt forgive their"
+    copy_results "$work/jet-dash.txt"
+    [ "$(cat "$work/jet-dash.txt")" = "Exodus 32:32 Yet now, if thou wilt forgive their sin—; and if not, blot me, I pray thee, out of thy book which thou hast written." ] ||
+        fail "Exodus 32:32 came back as $(od -c "$work/jet-dash.txt" | head -20)"
+    echo "== Jet: Exodus 32:32 with its dash"
     # Every verse: the books they come from, in the order the file holds them.
     search_for "%"
     copy_results "$work/jet-all.txt"
