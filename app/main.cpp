@@ -3,6 +3,10 @@
 #include "app/QtTranslations.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
+#ifdef _WIN32
+#include "platform/widgets/WindowsFileDialog.h"
+#endif
+#include "store/JetReaderHost.h"
 
 #include <Settings.h>
 
@@ -11,6 +15,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Started again by itself to read a Jet file: that process never gets to the window.
+    JetReaderHost::runIfAsked(argc, argv);
     QApplication application(argc, argv);
     DesktopIdentity::apply(DesktopIdentity::entryFor(QCoreApplication::applicationFilePath(),
                                                      DesktopIdentity::userApplicationsFolder()));
@@ -24,7 +30,11 @@ int main(int argc, char* argv[])
     StdRandomSource random;
     QtBrowser browser;
     QtClipboard clipboard;
+#ifdef _WIN32
+    WindowsFileDialog fileDialog; // the system's own, as a Windows program's is
+#else
     QtFileDialog fileDialog;
+#endif
     StandardFileService files;
     Platform platform{messages, events, program, random, browser, clipboard, fileDialog, files};
 

@@ -21,6 +21,8 @@
 #include "WalkTimings.h"
 #include "harness/OwnXServer.h"
 
+#include "store/JetReaderHost.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -141,6 +143,7 @@ QStringList screenReaderSession(const QString& dbusRunSession)
 
 int main(int argc, char** argv)
 {
+    JetReaderHost::runIfAsked(argc, argv); // the Jet reader of a Jet bible.mdb
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)

@@ -5,13 +5,8 @@
 #
 # Needs: rsvg-convert (Debian: librsvg2-bin) and ImageMagick's convert.
 #
-#   lumenquill-32.png             32x32, 24-bit RGB, no alpha, on the navy
-#                                 background below (for places that cannot
-#                                 show transparency)
-#   lumenquill-{48,128,256}.png   32-bit RGBA, transparent background
+#   lumenquill-{16,24,32,48,128,256}.png   32-bit RGBA, transparent background
 set -eu
-
-BACKGROUND='#1d2b4a'
 
 here=$(cd "$(dirname "$0")" && pwd)
 icons="$here/../resources/icons"
@@ -30,18 +25,12 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 # Strip text/time chunks so that re-running gives byte-identical files.
 strip='-strip -define png:exclude-chunks=date,time'
 
-for size in 48 128 256; do
+for size in 16 24 32 48 128 256; do
     rsvg-convert -w "$size" -h "$size" -f png "$svg" -o "$tmp/$size.png"
     # shellcheck disable=SC2086
     convert "$tmp/$size.png" $strip -define png:color-type=6 \
         -define png:bit-depth=8 "PNG32:$icons/lumenquill-$size.png"
 done
-
-rsvg-convert -w 32 -h 32 -f png "$svg" -o "$tmp/32.png"
-# shellcheck disable=SC2086
-convert "$tmp/32.png" -background "$BACKGROUND" -alpha remove -alpha off \
-    $strip -define png:color-type=2 -define png:bit-depth=8 \
-    "PNG24:$icons/lumenquill-32.png"
 
 for f in "$icons"/lumenquill-*.png; do
     identify -format '%f: %wx%h %[channels] %[bit-depth]-bit\n' "$f"

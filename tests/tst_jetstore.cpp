@@ -1,5 +1,6 @@
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
+#include "store/JetReaderHost.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 #include "store/engines/JetDatabase.h"
@@ -10,9 +11,6 @@
 
 #ifdef LUMENQUILL_HAVE_JET
 #include "store/engines/ChildProcess.h"
-
-#include <csignal>
-#include <unistd.h>
 #endif
 
 // The store on genuine Jet 4 files: the book list from the stored query, the searches, read-only,
@@ -68,6 +66,17 @@ QByteArray renamed(QByteArray bytes, const QString& name, const QString& other)
     return bytes.replace(from, to);
 }
 
+// The program, lumenquill, built beside the tests.
+QString programExecutable()
+{
+    QString path = QStringLiteral(LUMENQUILL_EXECUTABLE);
+#ifdef _WIN32
+    if (path.startsWith(QLatin1Char('/')))
+        path.prepend(QStringLiteral("Z:")); // a cross-build run under Wine: Z: is the Unix root
+#endif
+    return path;
+}
+
 } // namespace
 
 // QSKIP ends the test function it is written in, so this is a macro.
@@ -90,6 +99,10 @@ private slots:
     void damagedOrUnsupportedFilesFailTheOpen();
     void readerThatFailsBecomesAFailure_data();
     void readerThatFailsBecomesAFailure();
+    void readerAnswersInBinary_data();
+    void readerAnswersInBinary();
+    void readerWarningsComeFromItsStandardError();
+    void readerThatCannotStartIsAFailure();
     void damagedBytesNeverCrashTheProgram();
     void jet3FileWhenOneIsGiven();
     void buildWithoutLibmdbRefusesJetFiles();
@@ -124,14 +137,21 @@ void TestJetStore::bookListComesFromTheStoredQuery_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("ordered by Ordinal")
-        << "small-ordered.mdb"
-        << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"};
-    QTest::newRow("no order: the table's order")
-        << "small-plain.mdb"
-        << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"};
-    QTest::newRow("spanish text, english titles")
-        << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"};
+    QTest::addColumn<bool>("programReads"); // the program itself is the reader, as when it is used
+    for (const bool program : {false, true}) {
+        const char* reader = program ? "the program reads" : "the tests' reader";
+        QTest::addRow("ordered by Ordinal, %s", reader)
+            << "small-ordered.mdb"
+            << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"}
+            << program;
+        QTest::addRow("no order: the table's order, %s", reader)
+            << "small-plain.mdb"
+            << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"}
+            << program;
+        QTest::addRow("spanish text, english titles, %s", reader)
+            << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"}
+            << program;
+    }
 }
 
 void TestJetStore::bookListComesFromTheStoredQuery()
@@ -139,7 +159,12 @@ void TestJetStore::bookListComesFromTheStoredQuery()
     REQUIRE_JET();
     QFETCH(QString, file);
     QFETCH(QStringList, titles);
+    QFETCH(bool, programReads);
     writeFile(m_path, fixture(file));
+    const QString reader = JetReaderHost::executable();
+    if (programReads)
+        JetReaderHost::setExecutable(programExecutable());
+    const auto restore = qScopeGuard([&] { JetReaderHost::setExecutable(reader); });
     ScriptureStore store;
     store.Open(ConnectionText::forFolder(m_folder));
     QCOMPARE(titlesOf(store), titles);
@@ -313,18 +338,23 @@ void TestJetStore::damagedOrUnsupportedFilesFailTheOpen()
 
 void TestJetStore::readerThatFailsBecomesAFailure_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("crashes") << "crash"
-                             << "stopped with SIGSEGV";
-    QTest::newRow("hangs") << "hang"
-                           << "took longer than 0.3 seconds";
-    QTest::newRow("says too much") << "flood"
-                                   << "more than 1 MB";
-    QTest::newRow("gives a reason") << "reason"
-                                    << "its catalog cannot be read";
-    QTest::newRow("answers") << "answer"
-                             << "";
+    // What the tests' reader host (support/ReaderHost.cpp) does with an input that starts so.
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected"); // a part of the failure's description
+#ifdef _WIN32
+    // At once, with the exception's own code: no error report, no debugger waiting for a user.
+    QTest::newRow("crashes") << QByteArray("crash:")
+                             << "the reader failed on this file (it stopped with exception 0xc0000005)";
+#else
+    QTest::newRow("crashes") << QByteArray("crash:")
+                             << "the reader failed on this file (it stopped with SIGSEGV)";
+#endif
+    QTest::newRow("hangs") << QByteArray("hang:") << "took longer than 2 seconds";
+    QTest::newRow("says too much") << QByteArray("flood:") << "more than 1 MB";
+    QTest::newRow("gives a reason") << QByteArray("reason:") << "its catalog cannot be read";
+#if !defined(__SANITIZE_ADDRESS__)
+    QTest::newRow("eats memory") << QByteArray("eat:") << "the reader ran out of memory (it may use 256 MB)";
+#endif
 }
 
 void TestJetStore::readerThatFailsBecomesAFailure()
@@ -332,40 +362,73 @@ void TestJetStore::readerThatFailsBecomesAFailure()
 #ifndef LUMENQUILL_HAVE_JET
     QSKIP("this build reads no Jet files");
 #else
-    REQUIRE_JET();
-    QFETCH(QString, how);
+    QFETCH(QByteArray, input);
     QFETCH(QString, expected);
     ChildProcess::Limits limits;
-    limits.timeoutMs = 300;
+    limits.timeoutMs = 2000;
     limits.maxAnswerBytes = 1 << 20;
-    QString failure;
-    QByteArray answer;
+    limits.maxMemoryBytes = qint64(256) << 20;
     try {
-        answer = ChildProcess::run(
-            [&](const std::function<bool(const char*, qint64)>& write) {
-                if (how == QLatin1String("crash"))
-                    raise(SIGSEGV);
-                if (how == QLatin1String("hang"))
-                    for (;;)
-                        pause();
-                if (how == QLatin1String("flood")) {
-                    const QByteArray block(1 << 16, 'x');
-                    while (write(block.constData(), block.size())) {
-                    }
-                }
-                if (how == QLatin1String("reason")) {
-                    write("its catalog cannot be read", 26);
-                    return 1;
-                }
-                write("tables", 6);
-                return 0;
-            },
-            limits);
-    } catch (const Failure& f) {
-        failure = f.description();
+        const ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), input, limits);
+        QFAIL(qPrintable(QStringLiteral("the reader answered %1 bytes").arg(answer.output.size())));
+    } catch (const Failure& failure) {
+        QVERIFY2(failure.description().contains(expected), qPrintable(failure.description()));
     }
-    QVERIFY2(expected.isEmpty() ? failure.isEmpty() : failure.contains(expected), qPrintable(failure));
-    QCOMPARE(answer, expected.isEmpty() ? QByteArray("tables") : QByteArray());
+#endif
+}
+
+void TestJetStore::readerAnswersInBinary_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("line ends") << QByteArray("a\nb\r\nc\n\rd\r");
+    QTest::newRow("control-Z and null") << QByteArray("before\x1a"
+                                                      "after\0end",
+                                                      16);
+    QByteArray all;
+    for (int i = 0; i < 256 * 64; ++i)
+        all.append(char(i % 256));
+    QTest::newRow("every byte, 16 kB") << all;
+    QTest::newRow("a whole fixture") << fixture(QStringLiteral("small-ordered.mdb"));
+}
+
+void TestJetStore::readerAnswersInBinary()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    // The bytes go to the reader and come back unchanged: no line ends made CR LF, no control-Z taken
+    // for the end of the input.
+    QFETCH(QByteArray, bytes);
+    const ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), "echo:" + bytes);
+    QCOMPARE(answer.output.size(), bytes.size());
+    QCOMPARE(answer.output, bytes);
+    QCOMPARE(answer.errors, QByteArray());
+#endif
+}
+
+void TestJetStore::readerWarningsComeFromItsStandardError()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    const ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), "warn:");
+    QCOMPARE(answer.output, QByteArray("tables"));
+    QCOMPARE(answer.errors, QByteArray("page 7 is not a data page\nand more\n"));
+#endif
+}
+
+void TestJetStore::readerThatCannotStartIsAFailure()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    writeFile(m_path, fixture(QStringLiteral("small-ordered.mdb")));
+    const QString reader = JetReaderHost::executable();
+    JetReaderHost::setExecutable(m_folder + QStringLiteral("/no-such-reader"));
+    const QString failure = openFailure();
+    JetReaderHost::setExecutable(reader);
+    QVERIFY2(failure.contains(QStringLiteral("cannot be read as a Jet database")), qPrintable(failure));
+    QVERIFY2(failure.contains(m_path), qPrintable(failure));
 #endif
 }
 

@@ -2,14 +2,17 @@
 # Builds what the Windows build of the program needs, once per machine, into a cache folder outside the
 # source tree: Qt base for Windows (shared, cross-built with MinGW-w64) and SQLite for Windows (a static
 # library), both from Debian's own source packages, at the same versions as the Linux packages installed
-# here. Runs again in seconds when both are already there.
+# here; and libmdb for Windows (a static library, for Jet bible.mdb files) from the mdbtools 1.0.0 source
+# in ../shared/vendor (or LUMENQUILL_MDBTOOLS_SOURCE), with the patch scripts/windows/mdbtools-windows.patch.
+# Runs again in seconds when all three are already there.
 #
 #   LUMENQUILL_WINDOWS_DEPS=DIR   the cache folder (default: ${XDG_CACHE_HOME:-$HOME/.cache}/lumenquill/windows)
 #   JOBS=N                        parallel build jobs for Qt (default: 8)
 #   build-deps.sh --check         only says whether they are there (exit 0) or not (exit 1)
 #
 # Needs: g++-mingw-w64-x86-64-posix, mingw-w64-tools, qt6-base-dev-tools (the host tools), libsqlite3-dev,
-# cmake, ninja-build, tclsh, dpkg-dev, xz-utils, and for the tests wine64, zip, unzip; installs the
+# cmake, ninja-build, tclsh, dpkg-dev, xz-utils, autoconf, automake, libtool, and for the tests wine64,
+# zip, unzip, and nsis for the installer; installs the
 # missing ones (with sudo when not root).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -24,17 +27,23 @@ trap 'status=$?; if [ $status -ne 0 ]; then echo "build-deps.sh: FAILED at step 
 say() { printf '== %s\n' "$*"; }
 begin() { step="$1"; say "$1"; }
 
+# libmdb's folder is named after the source and the patch, so that a changed patch builds it again.
+mdbtools_source="${LUMENQUILL_MDBTOOLS_SOURCE:-$source_dir/../shared/vendor/mdbtools-1.0.0.tar.gz}"
+mdbtools_patch="$source_dir/scripts/windows/mdbtools-windows.patch"
+libmdb_prefix="$deps/libmdb-1.0.0-$(cat "$mdbtools_patch" | sha256sum | cut -c1-12)"
+
 if [ "${1:-}" = "--check" ]; then
     trap - EXIT
     qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null || echo none)
     sqlite_version=$(dpkg-query -W -f='${Version}' libsqlite3-dev 2>/dev/null || echo none)
-    [ -f "$deps/qt-$qt_version/.complete" ] && [ -f "$deps/sqlite-$sqlite_version/.complete" ]
+    [ -f "$deps/qt-$qt_version/.complete" ] && [ -f "$deps/sqlite-$sqlite_version/.complete" ] &&
+        [ -f "$libmdb_prefix/.complete" ]
     exit
 fi
 
 begin "checking the tools"
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-tools qt6-base-dev-tools qt6-base-dev libsqlite3-dev
-    cmake ninja-build tcl dpkg-dev xz-utils wine64 zip unzip)
+    cmake ninja-build tcl dpkg-dev xz-utils autoconf automake libtool wine64 zip unzip nsis)
 source scripts/lib/install-missing.sh
 install_missing "${packages[@]}"
 
@@ -61,9 +70,35 @@ TOOLCHAIN
 }
 write_toolchain
 
-if [ -f "$qt_prefix/.complete" ] && [ -f "$sqlite_prefix/.complete" ]; then
-    say "Qt $qt_version and SQLite $sqlite_version for Windows are already in $deps; nothing to do"
+if [ -f "$qt_prefix/.complete" ] && [ -f "$sqlite_prefix/.complete" ] && [ -f "$libmdb_prefix/.complete" ]; then
+    say "Qt $qt_version, SQLite $sqlite_version and libmdb 1.0.0 for Windows are already in $deps; nothing to do"
     exit 0
+fi
+
+if [ ! -f "$libmdb_prefix/.complete" ]; then
+    say "libmdb 1.0.0 for Windows: a static library, seconds"
+    [ -f "$mdbtools_source" ] || { echo "no mdbtools source at $mdbtools_source" >&2; exit 1; }
+    begin "unpacking $mdbtools_source and applying $(basename "$mdbtools_patch")"
+    rm -rf "$deps/src/mdbtools-1.0.0"
+    mkdir -p "$deps/src"
+    tar -xzf "$mdbtools_source" -C "$deps/src"
+    patch -d "$deps/src/mdbtools-1.0.0" -p1 --quiet <"$mdbtools_patch"
+    begin "configuring libmdb for Windows (autoreconf, configure --host=x86_64-w64-mingw32)"
+    # In the source folder itself: a separate build folder does not find mdbtools.h.
+    (cd "$deps/src/mdbtools-1.0.0" && autoreconf -i -f >"$deps/src/libmdb-configure.log" 2>&1 &&
+        ./configure --host=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix --disable-glib --disable-man \
+            --without-bash-completion-dir --enable-static --disable-shared >>"$deps/src/libmdb-configure.log" 2>&1) ||
+        { tail -30 "$deps/src/libmdb-configure.log"; exit 1; }
+    begin "compiling libmdb for Windows"
+    make -C "$deps/src/mdbtools-1.0.0/src/libmdb" -j"$jobs" >"$deps/src/libmdb-make.log" 2>&1 ||
+        { tail -30 "$deps/src/libmdb-make.log"; exit 1; }
+    rm -rf "$libmdb_prefix" && mkdir -p "$libmdb_prefix/include" "$libmdb_prefix/lib"
+    cp "$deps/src/mdbtools-1.0.0/src/libmdb/.libs/libmdb.a" "$libmdb_prefix/lib/"
+    cp "$deps/src/mdbtools-1.0.0/include/mdbtools.h" "$deps/src/mdbtools-1.0.0/include/mdbfakeglib.h" \
+        "$deps/src/mdbtools-1.0.0/include/mdbver.h" "$libmdb_prefix/include/"
+    cp "$deps/src/mdbtools-1.0.0/COPYING.LIB" "$libmdb_prefix/"
+    touch "$libmdb_prefix/.complete"
+    say "libmdb done: $libmdb_prefix"
 fi
 
 # Debian's source packages, fetched with a private apt configuration: its sources are the machine's own
@@ -129,8 +164,8 @@ if [ ! -f "$sqlite_prefix/.complete" ]; then
 fi
 
 if [ ! -f "$qt_prefix/.complete" ]; then
-    say "Qt base $qt_version for Windows: about 1,600 build steps, 45 CPU-minutes" \
-        "(5-10 minutes with $jobs jobs on a fast machine, half an hour on two cores), 100 MB installed"
+    say "Qt base $qt_version for Windows: about 1,360 build steps, 45 CPU-minutes" \
+        "(9 minutes with 8 jobs on a quiet 15-core machine, 22 with 6 on a busy one), 96 MB installed"
     fetch_source qt6-base "$qt_version"
     begin "unpacking the Qt base source (46 MB)"
     rm -rf "$deps/src/qt6-base"
@@ -154,10 +189,11 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     begin "installing Qt base into $qt_prefix"
     rm -rf "$qt_prefix"
     cmake --install "$deps/src/qt6-base-build" >/dev/null
+    cp -r "$deps/src/qt6-base/LICENSES" "$qt_prefix/" # the zip carries Qt's LGPL-3
     touch "$qt_prefix/.complete"
     say "Qt done: $qt_prefix"
 fi
 
 step="done"
 say "Windows dependencies ready in $deps ($(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s)"
-say "sources and build trees are kept in $deps/src; delete it to save about 1.5 GB"
+say "sources and build trees are kept in $deps/src; delete it to save $(du -sh "$deps/src" | cut -f1)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Writes resources/icons/lumenquill.ico, the icon the Windows executable carries, from the four PNGs
-beside it: 32x32 as a 24-bit bitmap (with its all-opaque mask), 48x48, 128x128 and 256x256 as the 32-bit
-PNGs themselves. Run by hand after the PNGs change; the .ico is committed. Python's standard library only.
+"""Writes resources/icons/lumenquill.ico, the icon the Windows executable carries, from the PNGs beside
+it: 16x16, 24x24, 32x32 and 48x48 as 32-bit bitmaps with their alpha (and a mask that matches it, for
+programs that read only the mask), 128x128 and 256x256 as the 32-bit PNGs themselves. Run by hand after
+the PNGs change; the .ico is committed. Python's standard library only.
 """
 import struct
 import sys
@@ -11,8 +12,8 @@ from pathlib import Path
 ICONS = Path(__file__).resolve().parent.parent.parent / "resources" / "icons"
 
 
-def png_rgb_rows(data):
-    """The rows of an 8-bit RGB (colour type 2) PNG, top first, as bytes of R, G, B."""
+def png_rgba_rows(data):
+    """The rows of an 8-bit RGBA (colour type 6) PNG, top first, as bytes of R, G, B, A."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         sys.exit("not a PNG")
     at, idat, header = 8, b"", None
@@ -25,14 +26,14 @@ def png_rgb_rows(data):
             idat += body
         at += 12 + length
     width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour != 2 or interlace != 0:
-        sys.exit("the 32x32 image must be 8-bit RGB, not interlaced")
-    raw, stride, rows, previous = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    if depth != 8 or colour != 6 or interlace != 0:
+        sys.exit("the small images must be 8-bit RGBA, not interlaced")
+    raw, stride, rows, previous = zlib.decompress(idat), width * 4, [], bytearray(width * 4)
     for y in range(height):
         kind, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for x in range(stride):
-            left = line[x - 3] if x >= 3 else 0
-            up, corner = previous[x], previous[x - 3] if x >= 3 else 0
+            left = line[x - 4] if x >= 4 else 0
+            up, corner = previous[x], previous[x - 4] if x >= 4 else 0
             if kind == 1:
                 line[x] = (line[x] + left) & 255
             elif kind == 2:
@@ -48,21 +49,24 @@ def png_rgb_rows(data):
     return width, height, rows
 
 
-def bitmap_24(png):
-    """An icon image in the classic form: BITMAPINFOHEADER (double height), BGR rows bottom first, mask."""
-    width, height, rows = png_rgb_rows(png)
-    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 24, 0, 0, 0, 0, 0, 0)
-    pixels = b""
+def bitmap_32(png):
+    """An icon image in the classic form: BITMAPINFOHEADER (double height), BGRA rows bottom first, mask."""
+    width, height, rows = png_rgba_rows(png)
+    header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels, mask = b"", b""
     for row in reversed(rows):
-        line = b"".join(bytes((row[x + 2], row[x + 1], row[x])) for x in range(0, len(row), 3))
-        pixels += line + b"\0" * (-len(line) % 4)
-    mask = b"\0" * (((width + 31) // 32) * 4 * height)  # every pixel opaque
-    return width, height, 24, header + pixels + mask
+        pixels += b"".join(bytes((row[x + 2], row[x + 1], row[x], row[x + 3])) for x in range(0, len(row), 4))
+        bits = 0
+        for x in range(width):
+            bits = (bits << 1) | (1 if row[4 * x + 3] == 0 else 0)  # 1: transparent
+        line = (bits << (-width % 32)).to_bytes(((width + 31) // 32) * 4, "big")
+        mask += line
+    return width, height, 32, header + pixels + mask
 
 
 def main():
-    images = [bitmap_24((ICONS / "lumenquill-32.png").read_bytes())]
-    for size in (48, 128, 256):
+    images = [bitmap_32((ICONS / f"lumenquill-{size}.png").read_bytes()) for size in (16, 24, 32, 48)]
+    for size in (128, 256):
         images.append((size, size, 32, (ICONS / f"lumenquill-{size}.png").read_bytes()))
     out = struct.pack("<HHH", 0, 1, len(images))
     offset = 6 + 16 * len(images)

@@ -4,11 +4,15 @@
 # else on the DLL path, so a DLL missing from the zip stops the program here. Then: the window appears,
 # a search for "Jesus wept" runs from the keyboard, "Done." is dismissed, the results are copied to the
 # clipboard and read back from the X server, and a screenshot of the window after the search is written.
+# Then the same with a Jet bible.mdb (JET_BIBLE, default ../shared/jet/kjv.mdb beside the source folder)
+# in its place: 66 books, Genesis 14:18 and Psalms 110:4 found, copied and saved byte for byte; and a
+# damaged Jet bible.mdb: the report of the failed open, no debugger window, no hang.
 # Wine is given one font replacement, Liberation Sans for Arial, the font the controls ask for.
 #   smoke-test.sh ZIP [SCREENSHOT]    (default screenshot: none)
 # Needs wine64, Xvfb, xdotool, xclip, ImageMagick's import, unzip. Exit 77 when one is missing.
 set -euo pipefail
 zip=$(realpath "$1")
+jet_bible=$(realpath -m "${JET_BIBLE:-$(dirname "$0")/../../../shared/jet/kjv.mdb}")
 screenshot=${2:+$(realpath -m "$2")}
 wine=${WINE:-/usr/lib/wine/wine64}
 for tool in "$wine" Xvfb xdotool xclip import unzip; do
@@ -70,7 +74,7 @@ xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1 && fai
 # Clicks go to places in the window's client area, which is its X window here (no window manager):
 # the same pixels as the layout's twips / 15.
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
-click 268 21                                 # the search box
+click 268 39                                 # the search box (y 28 to 51)
 xdotool type --delay 30 "Jesus wept"
 click 268 190                                # Start Searching
 done_box=$(find_window "Lumenquill") || fail "no \"Done.\" box after the search"
@@ -140,6 +144,90 @@ wait "$program_pid" || status=$?
 program_pid=""
 [ "$status" -eq 0 ] || fail "the program ended with exit code $status"
 echo "== WM_CLOSE closed the window and the program ended (exit code 0)"
+search_for() { # text: typed into the search box, searched for in the whole Bible, "Done." dismissed
+    click 268 39
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 30 "$1"
+    click 268 190
+    local box
+    box=$(find_window "Lumenquill") || fail "no \"Done.\" box after the search for $1"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    wait_gone Lumenquill
+}
+copy_results() { # file: the clipboard's text after Copy Results To Clipboard
+    click 400 467
+    local box
+    box=$(find_window "Lumenquill") || fail "no box after the copy"
+    xdotool windowactivate --sync "$box" 2>/dev/null || true
+    xdotool key Return
+    wait_gone Lumenquill
+    timeout 20 xclip -o -selection clipboard >"$1" || true
+}
+end_program() {
+    "$wine" taskkill /im lumenquill.exe >>"$work/program.log" 2>&1 || true
+    for _ in $(seq 40); do running || break; sleep 0.25; done
+    running && kill "$program_pid" 2>/dev/null
+    wait "$program_pid" || true
+    program_pid=""
+}
+
+if [ -f "$jet_bible" ]; then
+    # A Jet bible.mdb read by the program's second process, in the folder C:\Bíblia.
+    cp "$jet_bible" "$folder/${exe%/*}/bible.mdb"
+    (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
+    program_pid=$!
+    window=$(find_window "Lumenquill Software") || fail "no window with the Jet bible.mdb"
+    sleep 1
+    xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1 &&
+        fail "an error report at start-up with the Jet bible.mdb"
+    search_for "Melchizedek"
+    copy_results "$work/jet-copied.txt"
+    jet_lines='Genesis 14:18 And Melchizedek king of Salem brought forth bread and wine: and he was the priest of the most high God.
+Psalms 110:4 The LORD hath sworn, and will not repent, Thou art a priest for ever after the order of Melchizedek.'
+    [ "$(cat "$work/jet-copied.txt")" = "$jet_lines" ] || fail "the clipboard holds $(od -c "$work/jet-copied.txt" | head)"
+    echo "== Jet: Melchizedek gives Genesis 14:18 and Psalms 110:4 on the clipboard"
+    click 134 467
+    save_box=$(find_window "Save") || fail "no save dialog with the Jet bible.mdb"
+    xdotool windowactivate --sync "$save_box" 2>/dev/null || true
+    sleep 0.5
+    xdotool type --delay 30 'jet.txt'
+    xdotool key Return
+    for _ in $(seq 40); do [ -f "$folder/jet.txt" ] && break; sleep 0.25; done
+    sleep 0.5
+    expected_saved=$(printf '%s\r\n%s\r\n\r\n' "${jet_lines%%$'\n'*}" "${jet_lines#*$'\n'}" | od -c)
+    [ "$(od -c "$folder/jet.txt")" = "$expected_saved" ] || fail "C:\Bíblia\jet.txt holds $(od -c "$folder/jet.txt" 2>&1 | head)"
+    echo "== Jet: saved C:\Bíblia\jet.txt byte for byte"
+    # A dash beyond Latin-1: libmdb's own conversion on Windows lost it and kept the previous text's tail.
+    search_for "wilt forgive their"
+    copy_results "$work/jet-dash.txt"
+    [ "$(cat "$work/jet-dash.txt")" = "Exodus 32:32 Yet now, if thou wilt forgive their sin—; and if not, blot me, I pray thee, out of thy book which thou hast written." ] ||
+        fail "Exodus 32:32 came back as $(od -c "$work/jet-dash.txt" | head -20)"
+    echo "== Jet: Exodus 32:32 with its dash"
+    # Every verse: the books they come from, in the order the file holds them.
+    search_for "%"
+    copy_results "$work/jet-all.txt"
+    books=$(sed -E 's/ [0-9]+:[0-9]+ .*//' "$work/jet-all.txt" | awk 'NF && !seen[$0]++' | wc -l)
+    verses=$(grep -c . "$work/jet-all.txt" || true)
+    [ "$books" -eq 66 ] || fail "the verses of the Jet bible.mdb come from $books books, not 66"
+    echo "== Jet: $verses verses of 66 books"
+    end_program
+
+    # A damaged Jet file: the failed open is reported (Application Error), with no debugger and no hang.
+    head -c $((4096 * 200)) "$jet_bible" >"$folder/${exe%/*}/bible.mdb"
+    (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
+    program_pid=$!
+    report=$(find_window "Application Error") || fail "no report for the damaged Jet bible.mdb"
+    [ -n "${DAMAGED_SCREENSHOT:-}" ] && import -window "$report" "$DAMAGED_SCREENSHOT"
+    if xdotool search --onlyvisible --name 'debugger|Program Error|winedbg' >/dev/null 2>&1; then
+        fail "a debugger window came up for the damaged Jet bible.mdb"
+    fi
+    echo "== damaged Jet: the report came up, no debugger"
+    end_program
+else
+    echo "== no Jet bible.mdb at $jet_bible: the Jet runs are skipped"
+fi
+
 # Without bible.mdb: the not-found box alone (titled with the product name, small), then the end.
 rm "$folder/${exe%/*}/bible.mdb"
 (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &

@@ -1,16 +1,15 @@
 #include "store/engines/JetDatabase.h"
 
 #include "common/Failure.h"
+#include "store/JetReaderHost.h"
 #include "store/engines/ChildProcess.h"
 #include "store/engines/JetHeader.h"
 #include "store/engines/JetQuery.h"
-#include "store/engines/JetReader.h"
 #include "store/engines/JetStream.h"
 #include "store/engines/SqliteDatabase.h"
 
 #include <QStringList>
 
-#include <iconv.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -298,21 +297,6 @@ QString rebuiltSql(Connection& connection, const QueryObject& query, int depth)
     return JetQuery::toSql(parts, query.flags);
 }
 
-// libmdb converts text with iconv; loading its converters here, before the fork, spares the child
-// from loading code after it.
-void loadTextConverters()
-{
-    static const bool loaded = [] {
-        for (const char* from : {"UCS-2LE", "CP1252"}) {
-            const iconv_t converter = iconv_open("UTF-8", from);
-            if (reinterpret_cast<std::intptr_t>(converter) != -1)
-                iconv_close(converter);
-        }
-        return true;
-    }();
-    (void)loaded;
-}
-
 } // namespace
 
 bool available()
@@ -323,12 +307,15 @@ bool available()
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 {
     JetHeader::check(image, path);
-    loadTextConverters();
     QByteArray stream;
     try {
-        stream = ChildProcess::run([&](const std::function<bool(const char*, qint64)>& write) {
-            return JetReader::readTables(image, write);
-        });
+        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image);
+        // libmdb reads on past what it finds wrong, saying so: any such report fails the open.
+        const QByteArray warnings = answer.errors.trimmed();
+        if (!warnings.isEmpty())
+            throw Failure(QStringLiteral("libmdb found it damaged: ") +
+                          QString::fromUtf8(warnings.split('\n').front().trimmed()));
+        stream = std::move(answer.output);
     } catch (const Failure& failure) {
         throw Failure(
             QStringLiteral("'%1' cannot be read as a Jet database: %2").arg(path, failure.description()));

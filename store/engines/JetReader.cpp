@@ -136,12 +136,8 @@ bool writeTable(MdbHandle* mdb, MdbCatalogEntry* entry, Output& out, QByteArray&
 
 int readTables(const QByteArray& image, const std::function<bool(const char*, qint64)>& write)
 {
-    // libmdb reports what it finds wrong (a page past the end of the file, a page of the wrong kind)
-    // on stderr and reads on; here any such report fails the read.
-    char* warnings = nullptr;
-    std::size_t warningsLength = 0;
-    if (FILE* captured = open_memstream(&warnings, &warningsLength))
-        stderr = captured;
+    // libmdb reports what it finds wrong (a page past the end of the file, a page of the wrong kind) on
+    // stderr and reads on; the parent reads those reports.
     Output out(write);
     QByteArray error;
     MdbHandle* mdb =
@@ -164,10 +160,6 @@ int readTables(const QByteArray& image, const std::function<bool(const char*, qi
         }
     }
     mdb_close(mdb);
-    std::fflush(stderr);
-    if (error.isEmpty() && warningsLength > 0)
-        error = "libmdb found it damaged: " +
-                QByteArray(warnings, qsizetype(warningsLength)).trimmed().split('\n').front();
     if (!error.isEmpty()) {
         write(error.constData(), error.size());
         return 1;

@@ -8,7 +8,8 @@
 
 // The child's half of the Jet backend (an internal header; built with libmdb only): reads the Jet
 // file `image` with libmdb and writes its user tables, MSysObjects and MSysQueries in the JetStream
-// form through `write`. Returns 0 on success; on failure, writes a description instead and returns 1.
+// form through `write`, all at the end. Returns 0 on success; on failure, writes a description instead
+// and returns 1. libmdb's own warnings go to stderr. Runs in the reader's process (ChildProcess).
 namespace JetReader {
 
 int readTables(const QByteArray& image, const std::function<bool(const char*, qint64)>& write);

@@ -6,8 +6,11 @@
 #include "common/Failure.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
+#include "platform/widgets/WindowsFileDialog.h"
 #include "store/ConnectionText.h"
+#include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
+#include "store/Statement.h"
 #include "support/TestWindow.h"
 
 #include <Settings.h>
@@ -15,6 +18,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 #include <windows.h>
 
@@ -43,7 +49,8 @@ private slots:
     void savedTextInAnsiCodePage_data();
     void savedTextInAnsiCodePage();
     void homePageThroughExplorer();
-    void jetFileIsRefusedWithReason();
+    void jetFileInAFolderBeyondTheCodePageIsRead();
+    void saveDialogIsTheSystemsOwn();
     void executableCarriesIconAndVersion();
 };
 
@@ -175,24 +182,63 @@ void TestWindows::homePageThroughExplorer()
     QCOMPARE(lines.value(1), QString::number(SW_SHOWMINIMIZED));
 }
 
-void TestWindows::jetFileIsRefusedWithReason()
+void TestWindows::jetFileInAFolderBeyondTheCodePageIsRead()
 {
-    const TestFolder program(QStringLiteral("Bíblia"));
-    const QString& folder = program.path();
-    QByteArray jet(2048, '\0');
-    jet.replace(4, 15, "Standard Jet DB");
-    program.write(QStringLiteral("bible.mdb"), jet);
+    // The reader gets the file's bytes, never its name: a folder name beyond the ANSI code page does
+    // not matter.
+    const TestFolder program(QStringLiteral("Bíblia Ωμέγα"));
+    QFile fixture(QFINDTESTDATA("../fixtures/jet/small-spanish.mdb"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    program.write(QStringLiteral("bible.mdb"), fixture.readAll());
     ScriptureStore store;
-    try {
-        store.Open(ConnectionText::forFolder(folder));
-        QFAIL("a Jet file was opened");
-    } catch (const Failure& failure) {
-        QVERIFY2(failure.description().contains(QStringLiteral("cannot read Jet files")),
-                 qPrintable(failure.description()));
-        QVERIFY2(failure.description().contains(folder + QStringLiteral("\\bible.mdb")),
-                 qPrintable(failure.description()));
-    }
-    QCOMPARE(store.State(), 0);
+    store.Open(ConnectionText::forFolder(program.path()));
+    RecordSet verses;
+    verses.Open(Statement::versesMatching(QStringLiteral("%unigénito%")), store, 3, 1);
+    QVERIFY(!verses.Eof());
+    QCOMPARE(verses.Fields("BookTitle").Value().toText(), QStringLiteral("John"));
+    QVERIFY2(verses.Fields("TextData").Value().toText().contains(QStringLiteral("amó")),
+             qPrintable(verses.Fields("TextData").Value().toText()));
+}
+
+void TestWindows::saveDialogIsTheSystemsOwn()
+{
+    const wchar_t expected[] = L"Text Files (*.txt)\0*.txt\0All (*.a *.b)\0*.a;*.b\0";
+    QCOMPARE(WindowsFileDialog::filterList(
+                 {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All (*.a *.b)")}),
+             std::wstring(expected, std::size(expected))); // with the terminating null: two at the end
+    // Qt's own dialog writes its settings to the registry; the system's dialog leaves Qt's key alone.
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\QtProject");
+    const TestFolder program(QStringLiteral("Bíblia"));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(program.path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(before); });
+    // A user's answer: the common dialog, found by its window class and title, is given a name and
+    // confirmed.
+    std::atomic<bool> answered{false};
+    std::thread user([&] {
+        // Until the dialog has taken the answer: the name set before the dialog has filled its controls
+        // would be lost.
+        for (int i = 0; i < 400 && !answered; ++i) {
+            if (HWND box = FindWindowW(L"#32770", L"Save Results"); box && IsWindowVisible(box)) {
+                Sleep(200);
+                SetDlgItemTextW(box, 0x47c /* cmb13, the name */, L"results.txt");
+                SetDlgItemTextW(box, 0x480 /* edt1 */, L"results.txt");
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(100);
+        }
+    });
+    WindowsFileDialog dialog;
+    const QString chosen =
+        dialog.getSaveFileName(QStringLiteral("Save Results"),
+                               {QStringLiteral("Text Files (*.txt)"), QStringLiteral("All Files (*.*)")},
+                               QStringLiteral("Text Files (*.txt)"));
+    answered = true;
+    user.join();
+    QCOMPARE(chosen, program.path() + QStringLiteral("\\results.txt"));
+    HKEY key = nullptr;
+    QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\QtProject", 0, KEY_READ, &key),
+             LONG(ERROR_FILE_NOT_FOUND));
 }
 
 void TestWindows::executableCarriesIconAndVersion()
@@ -217,8 +263,12 @@ void TestWindows::executableCarriesIconAndVersion()
     QCOMPARE(value(L"ProductName"), QStringLiteral("Lumenquill Software"));
     QCOMPARE(value(L"FileVersion"), QStringLiteral(LUMENQUILL_VERSION));
     QCOMPARE(value(L"OriginalFilename"), QStringLiteral("lumenquill.exe"));
+    QCOMPARE(value(L"CompanyName"), QStringLiteral("Lumenquill Software"));
+    QCOMPARE(value(L"LegalCopyright"),
+             QStringLiteral("Copyright (C) 2026 Lumenquill Software. GPL-2.0-or-later; see LICENSE.txt."));
 
-    // The icon: one group of four images, 32x32 in 24-bit colour and 48, 128, 256 in 32-bit.
+    // The icon: one group of six images, all 32-bit; the small ones are bitmaps whose corner (outside
+    // the round picture) is transparent, as the larger PNGs' is.
     HMODULE module =
         LoadLibraryExW(wide(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     QVERIFY(module);
@@ -233,13 +283,23 @@ void TestWindows::executableCarriesIconAndVersion()
             for (int i = 0; i < count; ++i) {
                 const unsigned char* entry = bytes + 6 + 14 * i; // GRPICONDIRENTRY
                 const int side = entry[0] ? entry[0] : 256;
-                list->append(QStringLiteral("%1x%1 %2-bit").arg(side).arg(entry[6] | (entry[7] << 8)));
+                QString image = QStringLiteral("%1x%1 %2-bit").arg(side).arg(entry[6] | (entry[7] << 8));
+                const int id = entry[12] | (entry[13] << 8);
+                HRSRC icon = FindResourceW(m, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3) /* RT_ICON */);
+                const auto* data = static_cast<const unsigned char*>(LockResource(LoadResource(m, icon)));
+                if (data && data[0] == 40) { // a bitmap: the top left pixel is the last row's first
+                    const unsigned char* topLeft = data + 40 + 4 * side * (side - 1);
+                    image += topLeft[3] == 0 ? QStringLiteral(" transparent") : QStringLiteral(" opaque");
+                }
+                list->append(image);
             }
             return TRUE;
         },
         reinterpret_cast<LONG_PTR>(&images));
     FreeLibrary(module);
-    QCOMPARE(images, QStringList({"32x32 24-bit", "48x48 32-bit", "128x128 32-bit", "256x256 32-bit"}));
+    QCOMPARE(images,
+             QStringList({"16x16 32-bit transparent", "24x24 32-bit transparent", "32x32 32-bit transparent",
+                          "48x48 32-bit transparent", "128x128 32-bit", "256x256 32-bit"}));
 }
 
 QTEST_MAIN(TestWindows)

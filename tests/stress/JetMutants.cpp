@@ -13,6 +13,7 @@
 
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
+#include "store/JetReaderHost.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 
@@ -70,6 +71,7 @@ QString kindOf(const QString& description)
 
 int main(int argc, char** argv)
 {
+    JetReaderHost::runIfAsked(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s FILE.mdb COUNT [SEED]\n", argv[0]);

@@ -65,9 +65,13 @@ private:
     std::string m_error;
     bool m_overwrite = false;
     unsigned m_mode = 0666;
+    enum class Placed { No, New, Swapped, Replaced } m_placed = Placed::No;
+#ifdef _WIN32
+    void* m_handle = nullptr; // the temporary file, held open while the run lasts
+#else
     int m_fd = -1;
     int m_cleanupSlot = -1;
-    enum class Placed { No, New, Swapped, Replaced } m_placed = Placed::No;
+#endif
 };
 
 // The exit code an import ends with when prepare() gave `status`: Ok for Ready.

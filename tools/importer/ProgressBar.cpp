@@ -4,9 +4,14 @@
 #include <clocale>
 #include <csignal>
 #include <cwchar>
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <locale.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -23,6 +28,9 @@ extern "C" void onResize(int)
 
 void watchResize()
 {
+#ifdef _WIN32
+    // The width is read again at every redraw on Windows: a console has no resize signal.
+#else
     static const bool installed = [] {
         struct sigaction action = {};
         action.sa_handler = onResize;
@@ -31,6 +39,7 @@ void watchResize()
         return sigaction(SIGWINCH, &action, nullptr) == 0;
     }();
     (void)installed;
+#endif
 }
 
 // The longest book title of the default locale ("Revelation of John"): the detail the bar's width
@@ -60,6 +69,19 @@ char32_t decode(const std::string& text, size_t at, size_t& length)
 
 // The terminal cells a character fills, by wcwidth under a UTF-8 locale (whatever the process's
 // own): 2 for a wide one, 0 for a combining mark; a character wcwidth does not know takes 1.
+#ifdef _WIN32
+// A Windows console has no wcwidth: combining marks fill no cell, the wide East Asian blocks two.
+int cellsOf(char32_t c)
+{
+    if (c >= 0x300 && c < 0x370)
+        return 0;
+    const bool wide = (c >= 0x1100 && c < 0x1160) || (c >= 0x2E80 && c < 0xA4D0) ||
+                      (c >= 0xAC00 && c < 0xD7A4) || (c >= 0xF900 && c < 0xFB00) ||
+                      (c >= 0xFE30 && c < 0xFE50) || (c >= 0xFF00 && c < 0xFF61) ||
+                      (c >= 0xFFE0 && c < 0xFFE7) || (c >= 0x1F300 && c < 0x1FA00) || (c >= 0x20000 && c < 0x3FFFE);
+    return wide ? 2 : 1;
+}
+#else
 int cellsOf(char32_t c)
 {
     static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
@@ -71,6 +93,7 @@ int cellsOf(char32_t c)
         uselocale(previous);
     return cells < 0 ? 1 : cells;
 }
+#endif
 
 int columnsOf(const std::string& text)
 {
@@ -108,6 +131,22 @@ ProgressBar::~ProgressBar()
     finish();
 }
 
+#ifdef _WIN32
+bool ProgressBar::isTerminal(std::FILE* stream)
+{
+    DWORD mode = 0;
+    return stream != nullptr && _isatty(_fileno(stream)) &&
+           GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode);
+}
+
+int ProgressBar::terminalColumns() const
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(m_stream))), &info))
+        return info.srWindow.Right - info.srWindow.Left + 1;
+    return fallbackColumns;
+}
+#else
 bool ProgressBar::isTerminal(std::FILE* stream)
 {
     return stream != nullptr && ::isatty(::fileno(stream)) == 1;
@@ -120,6 +159,7 @@ int ProgressBar::terminalColumns() const
         return size.ws_col;
     return fallbackColumns;
 }
+#endif
 
 std::string ProgressBar::line(int permille, const std::string& detail, int columns) const
 {
@@ -157,7 +197,11 @@ void ProgressBar::update(double fraction, const std::string& detail)
         return;
     const int permille = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000.0);
     const int resizesNow = resizes;
+#ifdef _WIN32
+    const bool resized = true; // no resize signal: the console's width is read each time
+#else
     const bool resized = resizesNow != m_resizesSeen;
+#endif
     if (!resized && permille == m_lastPermille && detail == m_lastDetail)
         return;
     if (resized) {
@@ -166,8 +210,16 @@ void ProgressBar::update(double fraction, const std::string& detail)
     }
     m_lastPermille = permille;
     m_lastDetail = detail;
+#ifdef _WIN32
+    // Spaces to the last column but one clear what a longer line drawn before left on the right: not
+    // every Windows console reads escape sequences.
+    std::string text = line(permille, detail, m_columns);
+    const int pad = std::max(0, m_columns - 1 - columnsOf(text));
+    std::fprintf(m_stream, "\r%s%s", text.c_str(), std::string(std::size_t(pad), ' ').c_str());
+#else
     // "\x1b[K" clears what a longer line drawn before left on the right.
     std::fprintf(m_stream, "\r%s\x1b[K", line(permille, detail, m_columns).c_str());
+#endif
     std::fflush(m_stream);
     m_midLine = true;
 }

@@ -1,0 +1,62 @@
+#include "store/JetReaderHost.h"
+
+#ifdef LUMENQUILL_HAVE_JET
+#include "store/engines/ChildProcess.h"
+#include "store/engines/JetReader.h"
+#endif
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+#include <vector>
+
+namespace JetReaderHost {
+
+namespace {
+
+QString& chosen()
+{
+    static QString path;
+    return path;
+}
+
+QString runningProgram()
+{
+#ifdef _WIN32
+    std::vector<wchar_t> name(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, name.data(), DWORD(name.size()));
+        if (length < name.size())
+            return QString::fromWCharArray(name.data(), int(length));
+        name.resize(name.size() * 2);
+    }
+#else
+    // The running program even when its file was replaced or removed since it started (an upgrade).
+    return QStringLiteral("/proc/self/exe");
+#endif
+}
+
+} // namespace
+
+void runIfAsked(int argc, char** argv)
+{
+#ifdef LUMENQUILL_HAVE_JET
+    ChildProcess::serveIfAsked(argc, argv, JetReader::readTables);
+#else
+    (void)argc;
+    (void)argv;
+#endif
+}
+
+void setExecutable(const QString& path)
+{
+    chosen() = path;
+}
+
+QString executable()
+{
+    return chosen().isEmpty() ? runningProgram() : chosen();
+}
+
+} // namespace JetReaderHost

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The store reads Jet files in a second process: an executable started with a hidden argument, fed
+// the file's bytes on its standard input, answering on its standard output. By default that
+// executable is the running program itself, so every program that opens Jet files through the store
+// calls runIfAsked first thing in main(), before it creates its application object.
+namespace JetReaderHost {
+
+// When this process was started as the Jet reader (its first argument is the hidden one), reads the
+// tables and ends the process with the reader's exit status: it never returns then. Otherwise returns
+// at once and does nothing.
+void runIfAsked(int argc, char** argv);
+
+// The executable the store starts to read a Jet file (for tests, a reader host of their own). An empty
+// path restores the default, the running program.
+void setExecutable(const QString& path);
+QString executable();
+
+} // namespace JetReaderHost

@@ -1,0 +1,76 @@
+#include "store/engines/ChildProcess.h"
+#include "store/engines/ChildSide.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ChildProcess {
+
+namespace {
+
+bool writeAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const int chunk = int(std::min<qint64>(size, 1 << 20));
+        const auto n = ::write(fd, data, chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool readAll(int fd, QByteArray& into)
+{
+    char chunk[1 << 16];
+    for (;;) {
+        const auto n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        into.append(chunk, n);
+    }
+}
+
+} // namespace
+
+void serveIfAsked(int argc, char** argv, const Work& work)
+{
+    if (argc < 3 || std::strcmp(argv[1], argument) != 0)
+        return;
+    ChildSide::bound(std::strtoll(argv[2], nullptr, 10));
+    int status = 3;
+    try {
+        QByteArray input;
+        if (readAll(0, input)) {
+            const int rc = work(input, [](const char* data, qint64 size) { return writeAll(1, data, size); });
+            status = rc == 0 ? 0 : 3;
+        }
+    } catch (const std::bad_alloc&) {
+        status = ChildSide::outOfMemory;
+    } catch (...) {
+        status = 3;
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // No exit handlers, no leak reports: the parent reads only the answer.
+    std::_Exit(status);
+}
+
+} // namespace ChildProcess
