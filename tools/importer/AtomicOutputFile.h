@@ -65,12 +65,12 @@ private:
     std::string m_error;
     bool m_overwrite = false;
     unsigned m_mode = 0666;
+    int m_cleanupSlot = -1;
     enum class Placed { No, New, Swapped, Replaced } m_placed = Placed::No;
 #ifdef _WIN32
     void* m_handle = nullptr; // the temporary file, held open while the run lasts
 #else
     int m_fd = -1;
-    int m_cleanupSlot = -1;
 #endif
 };
 

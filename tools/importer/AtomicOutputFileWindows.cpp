@@ -1,12 +1,19 @@
-// AtomicOutputFile on Windows. Paths are UTF-8. The temporary file is held open without FILE_SHARE_DELETE
-// while the run lasts: that is its lock (a running import's temporary file cannot be deleted), and the
-// leftovers of killed runs are the ones that can.
+// AtomicOutputFile on Windows. Paths are UTF-8. The temporary file is created new (CREATE_NEW, so never
+// through anything planted at its name) and held open without FILE_SHARE_DELETE while the run lasts:
+// that is its lock, since a running import's temporary file cannot be deleted. A leftover is removed
+// only when it can be deleted and holds the marker line or a database with the importer's
+// application id. Windows has no atomic exchange of two names: commitAll() puts the files in place
+// one after another, and the importer of a Windows build writes one file only.
 #include "AtomicOutputFile.h"
 
+#include "BibleDatabase.h"
 #include "InterruptGuard.h"
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include <windows.h>
 
@@ -28,11 +35,6 @@ std::string narrow(const fs::path& path)
     return std::string(text.begin(), text.end());
 }
 
-fs::path pathOf(const std::string& utf8)
-{
-    return fs::path(wide(utf8));
-}
-
 std::string systemError()
 {
     wchar_t* text = nullptr;
@@ -46,13 +48,43 @@ std::string systemError()
     return message;
 }
 
+std::uint32_t bigEndian(const unsigned char* bytes)
+{
+    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+           (std::uint32_t{bytes[2]} << 8) | bytes[3];
+}
+
+// Removes `path` if it is provably what a killed import left: it opens for deletion (no running import
+// holds it) and starts with the marker line or is a database of the importer's.
+void removeIfLeftover(const fs::path& path)
+{
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    unsigned char start[100] = {};
+    DWORD got = 0;
+    const bool read = ReadFile(file, start, sizeof start, &got, nullptr) != 0;
+    const std::size_t markerSize = std::strlen(AtomicOutputFile::unfinishedMarker);
+    const bool marked =
+        read && got >= markerSize && std::memcmp(start, AtomicOutputFile::unfinishedMarker, markerSize) == 0;
+    const bool database = read && got >= 72 && std::memcmp(start, "SQLite format 3", 16) == 0 &&
+                          bigEndian(start + 68) == BibleDatabase::applicationId;
+    if (marked || database) {
+        FILE_DISPOSITION_INFO disposition{};
+        disposition.DeleteFile = TRUE;
+        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+    }
+    CloseHandle(file);
+}
+
 void removeLeftovers(const fs::path& folder, const std::wstring& prefix)
 {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
         const std::wstring name = entry.path().filename().wstring();
         if (name.size() == prefix.size() + 6 && name.starts_with(prefix) && entry.is_regular_file(ec))
-            DeleteFileW(entry.path().c_str()); // fails for the file of a running import
+            removeIfLeftover(entry.path());
     }
 }
 
@@ -63,13 +95,16 @@ AtomicOutputFile::~AtomicOutputFile()
     discard();
 }
 
-AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite)
+AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite, unsigned mode,
+                                                   bool exact)
 {
     discard();
     m_overwrite = overwrite;
+    m_mode = mode;
+    m_placed = Placed::No;
     std::error_code ec;
-    fs::path path = pathOf(target);
-    if (fs::is_directory(path, ec))
+    fs::path path = fs::path(wide(target));
+    if (!exact && fs::is_directory(path, ec))
         path /= defaultFileName;
     m_targetPath = narrow(path);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
@@ -85,7 +120,7 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         m_error = m_targetPath + " already exists (use --force to replace it)";
         return Status::OutputExists;
     }
-    const std::wstring prefix = L"." + path.filename().wstring() + L".tmp-";
+    const std::wstring prefix = L"." + path.filename().wstring() + L".lumenquill-import-";
     removeLeftovers(folder, prefix);
     std::random_device seed;
     std::mt19937 random(seed());
@@ -94,62 +129,108 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         for (int i = 0; i < 6; ++i)
             name += L"abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
         const fs::path temporary = folder / name;
-        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+        const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_FILE_EXISTS)
                 continue;
             const bool denied =
                 GetLastError() == ERROR_ACCESS_DENIED || GetLastError() == ERROR_WRITE_PROTECT;
-            m_error = "cannot create a file in " + narrow(folder) + ": " + systemError();
+            m_error = "cannot write to output folder " + narrow(folder) + ": " + systemError();
             return denied ? Status::FolderNotWritable : Status::Failed;
         }
-        m_lock = file;
+        m_handle = file;
         m_temporaryPath = narrow(temporary);
-        InterruptGuard::setCleanupPath(m_temporaryPath);
+        m_cleanupSlot = InterruptGuard::addCleanupPath(m_temporaryPath);
+        if (!write(unfinishedMarker)) {
+            discard();
+            return Status::Failed;
+        }
         return Status::Ready;
     }
-    m_error = "cannot create a file in " + narrow(folder);
+    m_error = "cannot write to output folder " + narrow(folder);
     return Status::Failed;
 }
 
-bool AtomicOutputFile::moveIntoPlace() const
+bool AtomicOutputFile::write(const std::string& content)
 {
-    return MoveFileExW(wide(m_temporaryPath).c_str(), wide(m_targetPath).c_str(),
-                       MOVEFILE_WRITE_THROUGH | (m_overwrite ? MOVEFILE_REPLACE_EXISTING : 0)) != 0;
+    const HANDLE file = m_handle;
+    bool written =
+        file != nullptr && SetFilePointer(file, 0, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER;
+    for (std::size_t at = 0; written && at < content.size();) {
+        DWORD count = 0;
+        const DWORD piece = DWORD(std::min<std::size_t>(content.size() - at, std::size_t(1) << 30));
+        written = WriteFile(file, content.data() + at, piece, &count, nullptr) != 0 && count > 0;
+        at += count;
+    }
+    if (!written || !SetEndOfFile(file)) {
+        m_error = "cannot write " + m_temporaryPath + ": " + systemError();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicOutputFile::copyFrom(const std::string& source)
+{
+    std::ifstream file(fs::path(wide(source)), std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (!file) {
+        m_error = "cannot read " + source;
+        return false;
+    }
+    return write(content.str());
 }
 
 bool AtomicOutputFile::commit()
 {
-    if (m_temporaryPath.empty()) {
+    if (m_temporaryPath.empty() || m_handle == nullptr) {
         m_error = "nothing to commit";
         return false;
     }
-    releaseLock();
-    if (!moveIntoPlace()) {
+    FlushFileBuffers(m_handle);
+    CloseHandle(m_handle);
+    m_handle = nullptr;
+    if (MoveFileExW(wide(m_temporaryPath).c_str(), wide(m_targetPath).c_str(),
+                    MOVEFILE_WRITE_THROUGH | (m_overwrite ? MOVEFILE_REPLACE_EXISTING : 0)) == 0) {
         m_error = GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS
                       ? m_targetPath + " appeared while importing; not replaced"
                       : "cannot rename to " + m_targetPath + ": " + systemError();
+        DeleteFileW(wide(m_temporaryPath).c_str());
+        InterruptGuard::removeCleanupPath(m_cleanupSlot);
+        m_cleanupSlot = -1;
+        m_temporaryPath.clear();
         return false;
     }
-    InterruptGuard::setCleanupPath({});
+    InterruptGuard::removeCleanupPath(m_cleanupSlot);
+    m_cleanupSlot = -1;
     m_temporaryPath.clear();
+    m_placed = Placed::New;
+    return true;
+}
+
+bool AtomicOutputFile::commitAll(const std::vector<AtomicOutputFile*>& files)
+{
+    const InterruptGuard::Hold hold;
+    for (AtomicOutputFile* file : files) {
+        if (!file->commit()) {
+            if (file != files.front())
+                files.front()->m_error = file->m_error;
+            return false;
+        }
+    }
     return true;
 }
 
 void AtomicOutputFile::discard()
 {
-    releaseLock();
+    if (m_handle != nullptr)
+        CloseHandle(m_handle);
+    m_handle = nullptr;
     if (!m_temporaryPath.empty()) {
-        InterruptGuard::setCleanupPath({});
         DeleteFileW(wide(m_temporaryPath).c_str());
         m_temporaryPath.clear();
     }
-}
-
-void AtomicOutputFile::releaseLock()
-{
-    if (m_lock)
-        CloseHandle(m_lock);
-    m_lock = nullptr;
+    InterruptGuard::removeCleanupPath(m_cleanupSlot);
+    m_cleanupSlot = -1;
 }
