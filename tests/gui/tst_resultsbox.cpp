@@ -53,6 +53,21 @@ struct ShownBox {
 
 } // namespace
 
+namespace {
+
+// The clipboard's text with LF line ends, as the box copies them off Windows; on Windows it copies CR LF,
+// which copyUsesTheSystemLineEnds checks.
+QString clipboardText()
+{
+    QString text = QGuiApplication::clipboard()->text();
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
+} // namespace
+
 class TestResultsBox : public QObject {
     Q_OBJECT
 private slots:
@@ -150,7 +165,7 @@ void TestResultsBox::copiedSelectionHasPlainLineBreaks()
     box.selectAll();
     QGuiApplication::clipboard()->clear();
     box.copy();
-    const QString copied = QGuiApplication::clipboard()->text();
+    const QString copied = clipboardText();
     QCOMPARE(copied, box.selectedText());
     QVERIFY(!copied.contains(QChar(QChar::LineSeparator)));
     QVERIFY(!copied.contains(QLatin1Char('\r')));
@@ -460,7 +475,7 @@ void TestResultsBox::copyKeysAndMenu()
     for (const QString& key : {QStringLiteral("Ctrl+C"), QStringLiteral("Ctrl+Ins")}) {
         QGuiApplication::clipboard()->clear();
         press(&box, {key});
-        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Psalms"));
+        QCOMPARE(clipboardText(), QStringLiteral("Psalms"));
     }
     // Select All from the menu, then Copy from it.
     menu->actions().constLast()->trigger();
@@ -468,7 +483,7 @@ void TestResultsBox::copyKeysAndMenu()
     QCOMPARE(box.selectionEnd(), box.displayedLength());
     menu.reset(box.createStandardContextMenu());
     menu->actions().constFirst()->trigger();
-    QCOMPARE(QGuiApplication::clipboard()->text(), box.displayedText());
+    QCOMPARE(clipboardText(), box.displayedText());
 
     ResultsBox empty;
     menu.reset(empty.createStandardContextMenu());
@@ -627,7 +642,7 @@ void TestResultsBox::nonAsciiOffsetsAndCopy()
     QTest::mouseRelease(box.viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QCOMPARE(box.selectedText(), line + QLatin1Char('\n'));
     box.copy();
-    QCOMPARE(QGuiApplication::clipboard()->text(), line + QLatin1Char('\n'));
+    QCOMPARE(clipboardText(), line + QLatin1Char('\n'));
     // Keys step over whole characters: never between the halves of a surrogate pair.
     const bool rightToLeft = line.isRightToLeft();
     for (int offset = box.lineStart(1); offset < box.lineEnd(1);) {
@@ -712,7 +727,7 @@ void TestResultsBox::longLineIsShownAndCopiedWhole()
     QCOMPARE(box.selectedText(), line + QStringLiteral("\nnext"));
     QGuiApplication::clipboard()->clear();
     box.copy();
-    QCOMPARE(QGuiApplication::clipboard()->text().size(), line.size() + 5);
+    QCOMPARE(clipboardText().size(), line.size() + 5);
     QCOMPARE(box.results(), line + QStringLiteral("\r\nnext"));
 }
 

@@ -48,6 +48,8 @@ const char* const jetOnlyHelp =
     "  -f, --force           replace OUTPUT if it exists\n"
     "      --clean           clean the verse texts as a SWORD import does\n"
     "      --keep-quotes     with --clean, keep typographic quotes and apostrophes\n"
+    "      --skip-unlisted   leave out verses of no book that qryBooktitles lists (they fail the\n"
+    "                        conversion otherwise)\n"
     "  -q, --quiet           no progress bar and no summary\n"
     "  -h, --help            show this help and exit\n"
     "      --version         show the version and exit\n"
