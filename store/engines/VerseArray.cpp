@@ -1,5 +1,7 @@
 #include "store/engines/VerseArray.h"
 
+#include "store/engines/SqliteMatching.h"
+
 #include <QHash>
 
 #include <sqlite3.h>
@@ -41,19 +43,6 @@ std::string_view columnBytes(sqlite3_stmt* statement, int column, FieldValue::Ty
     return data ? std::string_view(static_cast<const char*>(data), length) : std::string_view();
 }
 
-bool storesUtf8(sqlite3* db)
-{
-    sqlite3_stmt* query = nullptr;
-    bool utf8 = false;
-    if (sqlite3_prepare_v2(db, "PRAGMA encoding", -1, &query, nullptr) == SQLITE_OK &&
-        sqlite3_step(query) == SQLITE_ROW) {
-        const auto* encoding = reinterpret_cast<const char*>(sqlite3_column_text(query, 0));
-        utf8 = encoding && std::string_view(encoding) == "UTF-8";
-    }
-    sqlite3_finalize(query);
-    return utf8;
-}
-
 // A prepared statement finalized on every path.
 struct Prepared {
     sqlite3_stmt* statement = nullptr;
@@ -88,7 +77,7 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expecte
         SQLITE_OK)
         return false;
     sqlite3_stmt* const statement = prepared.statement;
-    const bool utf8 = storesUtf8(db);
+    const bool utf8 = SqliteMatching::storesUtf8(db);
     const int columns = sqlite3_column_count(statement);
     for (int c = 0; c < columns; ++c) {
         Column column;
