@@ -13,6 +13,9 @@
 set -euo pipefail
 zip=$(realpath "$1")
 jet_bible=$(realpath -m "${JET_BIBLE:-$(dirname "$0")/../../../shared/jet/kjv.mdb}")
+# ../shared/jet/kjv.mdb, and what the Linux program lists for "%" on it (LF line ends).
+kjv_fixture_sha256=848b7e24f56b835853d9d5ad655333820504275352f0d96c2eec371b1e60c4fe
+kjv_all_lines_sha256=50f0019480977a31e77801304cb5452e1ab7ddc4162806de9cc7595786085b80
 screenshot=${2:+$(realpath -m "$2")}
 wine=${WINE:-/usr/lib/wine/wine64}
 for tool in "$wine" Xvfb xdotool xclip import unzip; do
@@ -211,6 +214,13 @@ Psalms 110:4 The LORD hath sworn, and will not repent, Thou art a priest for eve
     verses=$(grep -c . "$work/jet-all.txt" || true)
     [ "$books" -eq 66 ] || fail "the verses of the Jet bible.mdb come from $books books, not 66"
     echo "== Jet: $verses verses of 66 books"
+    # The shared KJV fixture: every line as the Linux program lists it for "%" on the same file (its
+    # SHA-256 with LF line ends, as the X clipboard gives the copied text back), read on Linux once.
+    if [ "$(sha256sum <"$jet_bible" | cut -c1-64)" = "$kjv_fixture_sha256" ]; then
+        [ "$(sha256sum <"$work/jet-all.txt" | cut -c1-64)" = "$kjv_all_lines_sha256" ] ||
+            fail "the verses of the Jet KJV differ from the Linux program's"
+        echo "== Jet: the same $verses lines as the Linux program gives"
+    fi
     end_program
 
     # A damaged Jet file: the failed open is reported (Application Error), with no debugger and no hang.
