@@ -345,6 +345,10 @@ void TestJetStore::readerThatFailsBecomesAFailure_data()
     // At once, with the exception's own code: no error report, no debugger waiting for a user.
     QTest::newRow("crashes") << QByteArray("crash:")
                              << "the reader failed on this file (it stopped with exception 0xc0000005)";
+#elif defined(__SANITIZE_ADDRESS__)
+    // In the sanitizer build the sanitizer catches the crash, reports it on the reader's standard error
+    // and ends it with status 1.
+    QTest::newRow("crashes") << QByteArray("crash:") << "the reader failed on this file (exit status 1)";
 #else
     QTest::newRow("crashes") << QByteArray("crash:")
                              << "the reader failed on this file (it stopped with SIGSEGV)";
