@@ -55,11 +55,11 @@ void insertVerse(Writer& writer, const QString& title, int chapter, int verse, c
 // Writes into `folder` a bible.mdb whose main file holds Genesis 1:1 and whose log holds two more
 // commits, John 11:35 ("Jesus wept.") and then John 3:16, of several frames; copies both files while the
 // writer is open.
-void writeCopiedWhileOpen(const QString& folder, const QString& scratch)
+void writeCopiedWhileOpen(const QString& folder, const QString& scratch, int pageSize = 4096)
 {
     QDir().mkpath(scratch);
     const QString path = scratch + QStringLiteral("/bible.mdb");
-    Writer writer(path);
+    Writer writer(path, pageSize);
     writer.run(QStringLiteral(
         "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
         "CREATE TABLE Books(Ordinal INTEGER PRIMARY KEY, BookTitle TEXT);"
@@ -73,10 +73,49 @@ void writeCopiedWhileOpen(const QString& folder, const QString& scratch)
     writer.run(QStringLiteral("COMMIT"));
     // Longer than a page: the second commit writes the table's page, overflow pages and then page 1.
     insertVerse(writer, QStringLiteral("John"), 3, 16,
-                QStringLiteral("For God so loved the world") + QString(6000, QLatin1Char('.')));
+                QStringLiteral("For God so loved the world") + QString(pageSize + 1904, QLatin1Char('.')));
     QDir().mkpath(folder);
     for (const char* name : {"/bible.mdb", "/bible.mdb-wal"})
         writeFile(folder + QLatin1String(name), contents(scratch + QLatin1String(name)));
+}
+
+// Makes the last frame of `log`, a commit, declare `pages` as the database's size, with the checksum
+// that makes SQLite take it.
+void declareSize(QByteArray& log, quint32 pages)
+{
+    const auto word = [&log](qsizetype at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(log.constData() + at);
+        return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | b[3];
+    };
+    const auto put = [&log](qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            log[at + i] = char((value >> (24 - 8 * i)) & 0xFF);
+    };
+    const bool bigEndianWords = (word(0) & 1) != 0;
+    const qsizetype pageSize = word(8);
+    const qsizetype frame = 24 + pageSize;
+    const qsizetype last = log.size() - frame;
+    QVERIFY(word(last + 4) != 0);
+    put(last + 4, pages);
+    // The running checksum goes on from the frame before (or the log's header).
+    const qsizetype before = last == 32 ? 24 : last - frame + 16;
+    quint32 first = word(before);
+    quint32 second = word(before + 4);
+    const auto native = [&](qsizetype at) {
+        const auto* b = reinterpret_cast<const unsigned char*>(log.constData() + at);
+        return bigEndianWords ? word(at)
+                              : (quint32(b[3]) << 24) | (quint32(b[2]) << 16) | (quint32(b[1]) << 8) | b[0];
+    };
+    const auto add = [&](qsizetype at, qsizetype count) {
+        for (qsizetype i = 0; i < count; i += 8) {
+            first += native(at + i) + second;
+            second += native(at + i + 4) + first;
+        }
+    };
+    add(last, 8);
+    add(last + 24, pageSize);
+    put(last + 16, first);
+    put(last + 20, second);
 }
 
 struct Answer {
@@ -146,20 +185,25 @@ void TestWriteAheadLog::logIsReadAsSqliteReadsIt_data()
     QTest::addColumn<QString>("change"); // what is done to the copied log
     QTest::addColumn<QStringList>("verses");
     QTest::addColumn<bool>("asSqlite"); // SQLite reads the same from the two files
+    QTest::addColumn<int>("pageSize");
     const QStringList all = {"Genesis 1:1", "John 3:16", "John 11:35"};
     const QStringList first = {"Genesis 1:1", "John 11:35"};
     const QStringList mainFile = {"Genesis 1:1"};
-    QTest::newRow("both commits in the log") << "" << all << true;
-    QTest::newRow("no log") << "remove" << mainFile << true;
-    QTest::newRow("the last commit frame cut off") << "cut last frame" << first << true;
-    QTest::newRow("a byte of the last page changed") << "damage last page" << first << true;
-    QTest::newRow("a byte of the first page changed") << "damage first page" << mainFile << true;
-    QTest::newRow("the last frame with other salts") << "salt last frame" << first << true;
-    QTest::newRow("a header whose checksum is wrong") << "damage header" << mainFile << true;
-    QTest::newRow("another magic number") << "magic" << mainFile << true;
-    QTest::newRow("the log of a file of another page size") << "foreign" << mainFile << false;
-    QTest::newRow("an empty log") << "empty" << mainFile << true;
-    QTest::newRow("a log shorter than its header") << "short" << mainFile << true;
+    QTest::newRow("both commits in the log") << "" << all << true << 4096;
+    QTest::newRow("no log") << "remove" << mainFile << true << 4096;
+    QTest::newRow("the last commit frame cut off") << "cut last frame" << first << true << 4096;
+    QTest::newRow("a byte of the last page changed") << "damage last page" << first << true << 4096;
+    QTest::newRow("a byte of the first page changed") << "damage first page" << mainFile << true << 4096;
+    QTest::newRow("the last frame with other salts") << "salt last frame" << first << true << 4096;
+    QTest::newRow("a header whose checksum is wrong") << "damage header" << mainFile << true << 4096;
+    QTest::newRow("another magic number") << "magic" << mainFile << true << 4096;
+    QTest::newRow("the log of a file of another page size") << "foreign" << mainFile << false << 4096;
+    QTest::newRow("an empty log") << "empty" << mainFile << true << 4096;
+    QTest::newRow("a log shorter than its header") << "short" << mainFile << true << 4096;
+    // The header's page size field holds 1 for 65,536.
+    QTest::newRow("both commits in a log of 64 KiB pages") << "" << all << true << 65536;
+    // SQLite reads pages that neither file holds as zeros: the image leaves them out.
+    QTest::newRow("the last commit declaring 262,144 pages") << "declare larger" << all << true << 4096;
 }
 
 void TestWriteAheadLog::logIsReadAsSqliteReadsIt()
@@ -167,13 +211,15 @@ void TestWriteAheadLog::logIsReadAsSqliteReadsIt()
     QFETCH(QString, change);
     QFETCH(QStringList, verses);
     QFETCH(bool, asSqlite);
+    QFETCH(int, pageSize);
     const QString folder =
         m_dir.path() + QStringLiteral("/copy-") + QString::fromLatin1(QTest::currentDataTag());
-    writeCopiedWhileOpen(folder, m_dir.path() + QStringLiteral("/writer-") +
-                                     QString::fromLatin1(QTest::currentDataTag()));
+    writeCopiedWhileOpen(
+        folder, m_dir.path() + QStringLiteral("/writer-") + QString::fromLatin1(QTest::currentDataTag()),
+        pageSize);
     const QString logPath = folder + QStringLiteral("/bible.mdb-wal");
     QByteArray log = contents(logPath);
-    const qsizetype frame = 24 + 4096;
+    const qsizetype frame = 24 + pageSize;
     QVERIFY(log.size() >= 32 + 5 * frame); // two frames of the first commit, three or more of the second
     QCOMPARE((log.size() - 32) % frame, 0);
     if (change == QLatin1String("remove")) {
@@ -195,7 +241,14 @@ void TestWriteAheadLog::logIsReadAsSqliteReadsIt()
             log.clear();
         else if (change == QLatin1String("short"))
             log.truncate(31);
-        else if (change == QLatin1String("foreign")) {
+        else if (change == QLatin1String("declare larger")) {
+            declareSize(log, 262144);
+            // Read from the image of the two files, not only through the store.
+            QByteArray image = contents(folder + QStringLiteral("/bible.mdb"));
+            const qsizetype fileSize = image.size();
+            QCOMPARE(WriteAheadLog::apply(image, log), 2);
+            QVERIFY2(image.size() <= fileSize + log.size(), qPrintable(QString::number(image.size())));
+        } else if (change == QLatin1String("foreign")) {
             const QString other =
                 m_dir.path() + QStringLiteral("/other-") + QString::fromLatin1(QTest::currentDataTag());
             QDir().mkpath(other);

@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cstring>
+
 namespace DatabaseFile {
 
 namespace {
@@ -63,6 +66,41 @@ QByteArray read(const QString& path)
     return bytes;
 }
 
+bool isJetOrAce(const QByteArray& bytes)
+{
+    return bytes.size() >= 19 &&
+           (bytes.mid(4, 15) == "Standard Jet DB" || bytes.mid(4, 15) == "Standard ACE DB");
+}
+
+quint32 pageSizeOf(const QByteArray& bytes)
+{
+    if (bytes.size() < 100)
+        return 0;
+    const quint32 size = bigEndian(bytes, 16, 2);
+    return size == 1 ? 65536 : size;
+}
+
+quint32 sizeToPages(QByteArray& image, quint32 pages, quint32 highestWritten, quint32 pageSize,
+                    const QString& what)
+{
+    const qint64 own = (qint64(image.size()) + pageSize - 1) / pageSize;
+    const qint64 held = std::max<qint64>(own, highestWritten);
+    const bool shortened = pages > held;
+    if (shortened)
+        pages = quint32(held);
+    const qint64 bytes = qint64(pages) * pageSize;
+    if (bytes > maxBytes)
+        throw Failure(what + QStringLiteral(" is larger than a database this program reads (1 GB)"));
+    const qsizetype before = image.size();
+    image.resize(qsizetype(bytes));
+    if (image.size() > before)
+        std::memset(image.data() + before, 0, std::size_t(image.size() - before));
+    if (shortened && image.size() >= 100 && bigEndian(image, 28, 4) > pages)
+        for (int i = 0; i < 4; ++i)
+            image[28 + i] = char((pages >> (24 - 8 * i)) & 0xFF);
+    return pages;
+}
+
 Kind kindOf(const QByteArray& bytes, const QString& path)
 {
     if (bytes.size() >= 19 && bytes.mid(4, 15) == "Standard Jet DB")
@@ -75,9 +113,7 @@ Kind kindOf(const QByteArray& bytes, const QString& path)
         throw Failure(
             QStringLiteral("file is not a database ('%1' is neither an SQLite 3 nor a Jet file)").arg(path));
 
-    quint32 pageSize = bigEndian(bytes, 16, 2);
-    if (pageSize == 1)
-        pageSize = 65536;
+    const quint32 pageSize = pageSizeOf(bytes);
     const quint32 pageCount = bigEndian(bytes, 28, 4);
     const bool countValid = pageCount != 0 && bigEndian(bytes, 24, 4) == bigEndian(bytes, 92, 4);
     if (countValid && qint64(pageCount) * pageSize > bytes.size())

@@ -2,6 +2,7 @@
 #include "store/StoreBackend.h"
 #include "store/engines/DatabaseFile.h"
 #include "store/engines/JetDatabase.h"
+#include "store/engines/RollbackJournal.h"
 #include "store/engines/SqliteDatabase.h"
 #include "store/engines/WriteAheadLog.h"
 
@@ -12,6 +13,10 @@ public:
     std::unique_ptr<StoreDatabase> open(const QString& path) override
     {
         QByteArray bytes = DatabaseFile::read(path);
+        // Before the file's kind is told from its header: a writer that died may have left page 1
+        // itself half-written.
+        if (!DatabaseFile::isJetOrAce(bytes))
+            RollbackJournal::applyBeside(bytes, path);
         switch (DatabaseFile::kindOf(bytes, path)) {
         case DatabaseFile::Kind::Sqlite:
             WriteAheadLog::applyBeside(bytes, path);

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -63,16 +64,6 @@ private:
     }
 };
 
-// The page size the image's header gives, or 0.
-std::uint32_t imagePageSize(const QByteArray& image)
-{
-    if (image.size() < 100)
-        return 0;
-    const auto* b = reinterpret_cast<const unsigned char*>(image.constData());
-    const std::uint32_t size = (std::uint32_t(b[16]) << 8) | b[17];
-    return size == 1 ? 65536 : size;
-}
-
 } // namespace
 
 int apply(QByteArray& image, const QByteArray& log)
@@ -82,7 +73,7 @@ int apply(QByteArray& image, const QByteArray& log)
     const char* header = log.constData();
     const std::uint32_t pageSize = bigEndian(header + 8);
     if ((bigEndian(header) & ~1U) != magic || bigEndian(header + 4) != version || pageSize < 512 ||
-        pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || pageSize != imagePageSize(image))
+        pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || pageSize != DatabaseFile::pageSizeOf(image))
         return 0;
     Checksum sum;
     sum.bigEndianWords = (bigEndian(header) & 1) != 0;
@@ -115,15 +106,14 @@ int apply(QByteArray& image, const QByteArray& log)
     if (transactions == 0)
         return 0;
 
-    const qint64 bytes = qint64(pages) * pageSize;
-    if (bytes > DatabaseFile::maxBytes)
-        throw Failure(
-            QStringLiteral("the database its log makes is larger than a database this program reads "
-                           "(1 GB)"));
-    const qsizetype before = image.size();
-    image.resize(qsizetype(bytes));
-    if (image.size() > before)
-        std::memset(image.data() + before, 0, std::size_t(image.size() - before));
+    std::uint32_t highestWritten = 0;
+    for (const qsizetype at : committed) {
+        const std::uint32_t page = bigEndian(log.constData() + at);
+        if (page <= pages)
+            highestWritten = std::max(highestWritten, page);
+    }
+    pages = DatabaseFile::sizeToPages(image, pages, highestWritten, pageSize,
+                                      QStringLiteral("the database its log makes"));
     for (const qsizetype at : committed) {
         const std::uint32_t page = bigEndian(log.constData() + at);
         if (page <= pages)

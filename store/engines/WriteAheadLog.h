@@ -13,10 +13,12 @@ namespace WriteAheadLog {
 
 // Applies to `image`, the bytes of an SQLite file, the transactions committed in `log`, the bytes of
 // its -wal: every frame up to the last commit frame, in order, that carries the log header's salts
-// and whose running checksum matches; the image takes the size the last commit gives it. A log that
+// and whose running checksum matches; the image takes the size the last commit gives it, less the
+// zero pages beyond both the file and the pages the log writes (DatabaseFile::sizeToPages). A log that
 // is not one (too short, another magic number or version, a header whose checksum does not match, a
 // page size that is not the image's) or holds no committed transaction leaves `image` as it is, as
-// SQLite ignores it. Returns the number of transactions applied.
+// SQLite ignores it. Returns the number of transactions applied. On failure (an image larger than a
+// database this program reads), throws Failure.
 int apply(QByteArray& image, const QByteArray& log);
 
 // Applies the log at `path` + "-wal", when there is one, as apply() does. On failure (a log that
