@@ -13,8 +13,15 @@
 #include <QApplication>
 #include <QDir>
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+#ifdef SIGXFSZ
+    // A write past the file-size limit (ulimit -f) then fails with "File too large" and is reported
+    // where it happens, as a full disk is, instead of the signal ending the program mid-write.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     // Started again by itself to read a Jet file: that process never gets to the window.
     JetReaderHost::runIfAsked(argc, argv);
     QApplication application(argc, argv);

@@ -10,8 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
+#include <cstring>
 
 // An SQLite bible.mdb whose writer died in the middle of a transaction, after its small cache had
 // spilled changed pages into the file: their earlier contents are in bible.mdb-journal. The store
@@ -72,7 +73,7 @@ int writeAndDie(const char* path, const char* how)
         sqlite3_close(db);
         return committed ? 0 : 2;
     }
-    _exit(0);
+    std::_Exit(0);
 }
 
 QByteArray contents(const QString& path)

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -39,6 +40,21 @@ QStringList visibleWindows(qint64 pid)
                                                QStringLiteral("--pid"), QString::number(pid)})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
+
+#ifdef Q_OS_LINUX
+// The signals the process ignores, as a mask of bit (signal - 1).
+quint64 ignoredSignals(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigIgn:"))
+            return line.mid(7).trimmed().toULongLong(nullptr, 16);
+    }
+    return 0;
+}
+#endif
 
 QString describe(const QStringList& windows)
 {
@@ -113,6 +129,11 @@ void TestProgramStart::withoutTheDatabaseOnlyTheBoxShowsAndTheProgramEnds()
     QVERIFY(
         runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), box, QStringLiteral("_NET_WM_WINDOW_TYPE")})
             .contains(QLatin1String("_NET_WM_WINDOW_TYPE_DIALOG")));
+#ifdef Q_OS_LINUX
+    // The program ignores the file-size limit's signal, so that a save past the limit fails with a
+    // report instead of ending it.
+    QVERIFY2((ignoredSignals(program.processId()) >> (SIGXFSZ - 1)) & 1, "SIGXFSZ is not ignored");
+#endif
 
     // OK is the box's default button.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,6 +182,8 @@ private slots:
     void interruptedBySignalLeavesNothing_data();
     void interruptedBySignalLeavesNothing();
     void signalEndsStuckRun();
+    void sizeLimitLeavesNothing_data();
+    void sizeLimitLeavesNothing();
     void listShowsOnlyBibles();
     void psalmTitles_data();
     void psalmTitles();
@@ -630,6 +633,58 @@ void TestImport::signalEndsStuckRun()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), toInt(ExitCode::Interrupted));
     QCOMPARE(filesIn(out.path()), QStringList());
+}
+
+void TestImport::sizeLimitLeavesNothing_data()
+{
+    QTest::addColumn<bool>("overGoodFile"); // with --force, over a bible.mdb already there
+    QTest::newRow("a new file") << false;
+    QTest::newRow("over a good file") << true;
+}
+
+// A file-size limit (ulimit -f) the database passes: the write fails in the system's words, and the
+// run ends with nothing of its own left, as on a full disk. The importer, not this test, keeps the
+// limit's signal from ending it.
+void TestImport::sizeLimitLeavesNothing()
+{
+    QFETCH(bool, overGoodFile);
+    QTemporaryDir out;
+    const QString db = out.filePath(QStringLiteral("bible.mdb"));
+    QByteArray good;
+    if (overGoodFile) {
+        QVERIFY(QFile::copy(m_cleanDb, db));
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        good = file.readAll();
+    }
+    constexpr rlim_t limit = 1024; // the marker line fits, the database does not
+    QVERIFY(QFileInfo(m_cleanDb).size() > qint64(limit));
+    QProcess process;
+    process.setProgram(QStringLiteral(LUMENQUILL_IMPORT_EXE));
+    QStringList arguments = withLibrary({QStringLiteral("Clean"), db});
+    if (overGoodFile)
+        arguments.prepend(QStringLiteral("--force"));
+    process.setArguments(arguments);
+    process.setChildProcessModifier([] {
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+        std::signal(SIGXFSZ, SIG_DFL);
+    });
+    process.start();
+    QVERIFY(process.waitForFinished(120000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), toInt(ExitCode::ImportFailed));
+    QVERIFY2(err.contains(QStringLiteral(": File too large")), qPrintable(err));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()), QString());
+    if (overGoodFile) {
+        QCOMPARE(filesIn(out.path()), QStringList{"bible.mdb"});
+        QFile file(db);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), good);
+    } else {
+        QCOMPARE(filesIn(out.path()), QStringList());
+    }
 }
 
 void TestImport::listShowsOnlyBibles()

@@ -13,6 +13,7 @@
 
 #include "store/JetReaderHost.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -133,6 +134,11 @@ int main(int argc, char** argv)
     }
     // From here on a signal stops the run cleanly (a program folder is made before the import starts).
     InterruptGuard::install();
+#ifdef SIGXFSZ
+    // A write past the file-size limit (ulimit -f) then fails with "File too large" and the run ends
+    // as on a full disk, with nothing left, instead of the signal ending it with its temporary file.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef LUMENQUILL_IMPORTER_SWORD
     if (!options.programFolder.empty()) {
         std::error_code error;
