@@ -29,6 +29,7 @@ private slots:
     void resultLineOfNullText();
     void searchPastItsLimitFailsOnceAtLine120_data();
     void searchPastItsLimitFailsOnceAtLine120();
+    void realLimitIsAtMost512Megabytes();
     void parse_data();
     void parse();
     void parseAll_data();
@@ -146,6 +147,19 @@ void TestResultLine::searchPastItsLimitFailsOnceAtLine120()
         QVERIFY(form.fake.messages.shown.front().prompt.contains(QLatin1String("Out of memory")));
     QCOMPARE(ReportLines::plainPrompts(form.fake.messages), QStringList{QStringLiteral("Done.")});
     QCOMPARE(form.pointer, 0);
+}
+
+// The limit a search has when nothing sets it: never more than 512 MB, however much memory the
+// machine has (every other test sets a small one).
+void TestResultLine::realLimitIsAtMost512Megabytes()
+{
+    const qsizetype limit = SearchProcedures::resultsLimit();
+    QVERIFY(limit > 0);
+    QVERIFY2(limit <= qsizetype(512) << 20, qPrintable(QString::number(limit)));
+    QTemporaryDir dir;
+    FixtureDatabase::writeSample(dir.path() + QStringLiteral("/bible.mdb"));
+    const SearchFormDouble form(dir.path());
+    QCOMPARE(form.resultsLimit(), limit);
 }
 
 using ResultLine::Fields;
