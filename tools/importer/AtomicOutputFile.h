@@ -2,6 +2,7 @@
 
 #include "ExitCode.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,10 +52,17 @@ public:
     static bool commitAll(const std::vector<AtomicOutputFile*>& files);
 
     const std::string& targetPath() const { return m_targetPath; }
-    const std::string& temporaryPath() const { return m_temporaryPath; }
     const std::string& error() const { return m_error; }
 
 private:
+    // The platform's halves of prepare(). The output file that `target` names; why `path` cannot be
+    // the output (a folder, a link to one, a file there without `overwrite`), or nothing; and the
+    // temporary file made in `folder` after the leftovers of `prefix` there are removed, held open and
+    // locked: Ready, or the failure with m_error set.
+    static std::filesystem::path outputFor(const std::string& target, bool exact);
+    static std::string refusalOf(const std::filesystem::path& path, bool overwrite);
+    Status createTemporary(const std::filesystem::path& folder, const std::string& prefix);
+
     bool readyToCommit();
     bool putInPlace();
     void takeBack();

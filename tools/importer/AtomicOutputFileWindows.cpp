@@ -95,40 +95,36 @@ AtomicOutputFile::~AtomicOutputFile()
     discard();
 }
 
-AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bool overwrite, unsigned mode,
-                                                   bool exact)
+fs::path AtomicOutputFile::outputFor(const std::string& target, bool exact)
 {
-    discard();
-    m_overwrite = overwrite;
-    m_mode = mode;
-    m_placed = Placed::No;
+    fs::path path(wide(target));
     std::error_code ec;
-    fs::path path = fs::path(wide(target));
     if (!exact && fs::is_directory(path, ec))
         path /= defaultFileName;
-    m_targetPath = narrow(path);
-    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(L".");
-    if (!fs::is_directory(folder, ec)) {
-        m_error = "output folder " + narrow(folder) + " does not exist";
-        return Status::FolderNotWritable;
-    }
-    if (fs::is_directory(path, ec)) {
-        m_error = m_targetPath + " is a folder; it is never replaced";
-        return Status::OutputExists;
-    }
-    if (fs::exists(path, ec) && !overwrite) {
-        m_error = m_targetPath + " already exists (use --force to replace it)";
-        return Status::OutputExists;
-    }
-    const std::wstring prefix = L"." + path.filename().wstring() + L".lumenquill-import-";
-    removeLeftovers(folder, prefix);
+    return path;
+}
+
+std::string AtomicOutputFile::refusalOf(const fs::path& path, bool overwrite)
+{
+    std::error_code ec;
+    if (fs::is_directory(path, ec))
+        return narrow(path) + " is a folder; it is never replaced";
+    if (fs::exists(path, ec) && !overwrite)
+        return narrow(path) + " already exists (use --force to replace it)";
+    return {};
+}
+
+AtomicOutputFile::Status AtomicOutputFile::createTemporary(const fs::path& folder, const std::string& prefix)
+{
+    const std::wstring name = wide(prefix);
+    removeLeftovers(folder, name);
     std::random_device seed;
     std::mt19937 random(seed());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::wstring name = prefix;
+        std::wstring unique = name;
         for (int i = 0; i < 6; ++i)
-            name += L"abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
-        const fs::path temporary = folder / name;
+            unique += L"abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+        const fs::path temporary = folder / unique;
         const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
@@ -141,11 +137,6 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         }
         m_handle = file;
         m_temporaryPath = narrow(temporary);
-        m_cleanupSlot = InterruptGuard::addCleanupPath(m_temporaryPath);
-        if (!write(unfinishedMarker)) {
-            discard();
-            return Status::Failed;
-        }
         return Status::Ready;
     }
     m_error = "cannot write to output folder " + narrow(folder);
