@@ -37,8 +37,11 @@ AtomicOutputFile::Status AtomicOutputFile::prepare(const std::string& target, bo
         m_error = std::move(refusal);
         return Status::OutputExists;
     }
-    if (const Status created = createTemporary(folder, "." + utf8(path.filename()) + ".lumenquill-import-");
-        created != Status::Ready)
+    // Built piece by piece: GCC 12 takes "." + a temporary string for an overlapping copy (-Wrestrict).
+    std::string prefix = ".";
+    prefix += utf8(path.filename());
+    prefix += ".lumenquill-import-";
+    if (const Status created = createTemporary(folder, prefix); created != Status::Ready)
         return created;
     m_cleanupSlot = InterruptGuard::addCleanupPath(m_temporaryPath);
     if (!write(unfinishedMarker)) {
