@@ -23,7 +23,7 @@ namespace {
 
 const char* const dieInTransaction = "--die-in-transaction";
 
-// SQLite's answer to `sql` on `db`, or nothing and the reason.
+// Runs `sql` on `db`; false, with SQLite's reason on the standard error, when it fails.
 bool run(sqlite3* db, const char* sql)
 {
     char* error = nullptr;

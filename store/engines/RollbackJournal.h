@@ -10,7 +10,9 @@
 // power) left some changed pages in the file and their earlier contents in the journal, and SQLite
 // puts those back before it reads anything, so the file reads as its last committed transaction left
 // it. Here that is done to the bytes in memory: nothing is ever written, beside the file or in it, and
-// the journal is left where it is.
+// the journal is left where it is. No lock is asked about, as SQLite asks whether a writer is still at
+// work: such a writer has either changed nothing in the file yet, so that its journal puts back the
+// pages the file holds, or is rolled back here as it would be if it ended then.
 namespace RollbackJournal {
 
 // Rolls `image`, the bytes of an SQLite file, back with `journal`, the bytes of its -journal, when the
