@@ -248,6 +248,8 @@ void TestStoredQueries::functionsGiveJetsValues_data()
     QTest::newRow("CInt of a word") << "CInt(\"x\")" << mismatch;
     QTest::newRow("CInt of an empty text") << "CInt(\"\")" << mismatch;
     QTest::newRow("CInt of null") << "CInt(Null)" << invalidNull;
+    QTest::newRow("CInt of a whole number past 32767") << "CInt(40000)" << overflow;
+    QTest::newRow("CLng of a whole number past a Long") << "CLng(3000000000)" << overflow;
     QTest::newRow("CLng past an Integer") << "CLng(40000.5)"
                                           << "40000";
     QTest::newRow("CLng past a Long") << "CLng(3E9)" << overflow;
@@ -361,9 +363,121 @@ void TestStoredQueries::functionsGiveJetsValues_data()
     QTest::newRow("Nz without a value") << "Nz(Null)"
                                         << "";
     QTest::newRow("IsNull of null") << "IsNull(Null)"
-                                    << "1";
+                                    << "-1";
     QTest::newRow("IsNull of a value") << "IsNull(1)"
                                        << "0";
+    QTest::newRow("UCase keeps one character for one") << "UCase(\"straße\")"
+                                                       << "STRAßE";
+    QTest::newRow("UCase of a long text") << "Len(UCase(String(2000000,\"ß\")))"
+                                          << "2000000";
+    QTest::newRow("LCase beyond 16 bits") << "LCase(\"𐐀A\" & \"B\")"
+                                          << "𐐨ab";
+    QTest::newRow("InStr of a text that nearly matches everywhere")
+        << "InStr(String(300000,\"a\"),\"A\" & String(100000,\"a\") & \"b\")"
+        << "0";
+    QTest::newRow("InStr beyond 16 bits without regard to case") << "InStr(\"x𐐨\",\"𐐀\")"
+                                                                 << "2";
+    QTest::newRow("Replace past its bound")
+        << "Replace(String(100000,\"a\"),\"a\",String(100000,\"b\"))"
+        << "fails: Out of string space";
+    QTest::newRow("Replace up to its bound") << "Len(Replace(String(4096,\"a\"),\"A\",String(4096,\"b\")))"
+                                             << "16777216";
+    QTest::newRow("Replace a count of overlapping texts") << "Replace(\"aaaaa\",\"aa\",\"b\",1,2)"
+                                                         << "bba";
+    // The operators, by Jet's precedence (^ above unary -, above * /, above \, above Mod, above + -,
+    // above &, above the comparisons, above Not, And, Or).
+    const QString divisionByZero = QStringLiteral("fails: Division by zero");
+    QTest::newRow("/ of whole numbers keeps the fraction") << "Ordinal/2"
+                                                           << "0.5";
+    QTest::newRow("/ of literals") << "43/2"
+                                   << "21.5";
+    QTest::newRow("/ that comes out whole") << "6/3"
+                                            << "2";
+    QTest::newRow("CInt of a half from /") << "CInt(37/2)"
+                                           << "18";
+    QTest::newRow("/ of a number in a text") << "\"9\"/2"
+                                             << "4.5";
+    QTest::newRow("/ of a word") << "\"x\"/2" << mismatch;
+    QTest::newRow("/ by zero") << "1/0" << divisionByZero;
+    QTest::newRow("/ of zero by zero") << "0/0" << overflow;
+    QTest::newRow("/ of null") << "Null/2" << null;
+    QTest::newRow("\\ truncates") << "7\\2"
+                                  << "3";
+    QTest::newRow("\\ truncates toward zero") << "-7\\2"
+                                              << "-3";
+    QTest::newRow("\\ rounds its operands half to even") << "7.5\\2.5"
+                                                         << "4";
+    QTest::newRow("\\ by zero") << "5\\0" << divisionByZero;
+    QTest::newRow("\\ past a Long") << "3E9\\2" << overflow;
+    QTest::newRow("Mod rounds its operands") << "5.5 Mod 2"
+                                             << "0";
+    QTest::newRow("Mod of a half rounded down") << "4.5 Mod 3"
+                                                << "1";
+    QTest::newRow("Mod keeps the sign of the first") << "-7 Mod 3"
+                                                     << "-1";
+    QTest::newRow("Mod by a rounded real") << "19 Mod 6.7"
+                                           << "5";
+    QTest::newRow("Mod by zero") << "5 Mod 0" << divisionByZero;
+    QTest::newRow("Mod of null") << "Null Mod 2" << null;
+    QTest::newRow("Mod below *") << "2*5 Mod 3"
+                                 << "1";
+    QTest::newRow("\\ below /") << "9\\4/2"
+                                << "4";
+    QTest::newRow("Mod below \\") << "7 Mod 5\\2"
+                                  << "1";
+    QTest::newRow("& of numbers") << "1 & 2.5"
+                                  << "12.5";
+    QTest::newRow("& below *") << "1 & 2*3"
+                               << "16";
+    QTest::newRow("& takes null for empty") << "\"a\" & Null"
+                                            << "a";
+    QTest::newRow("& of two nulls") << "Null & Null" << null;
+    QTest::newRow("True") << "True"
+                          << "-1";
+    QTest::newRow("False") << "False"
+                           << "0";
+    QTest::newRow("CStr of True") << "CStr(True)"
+                                  << "-1";
+    QTest::newRow("a comparison that holds") << "1<2"
+                                             << "-1";
+    QTest::newRow("a comparison that fails") << "2<=1"
+                                             << "0";
+    QTest::newRow("a comparison below &") << "1 & 2 = \"12\""
+                                          << "-1";
+    QTest::newRow("texts compare without regard to case") << "\"a\"=\"A\""
+                                                          << "-1";
+    QTest::newRow("a comparison with null") << "Null=1" << null;
+    QTest::newRow("a comparison compared with True") << "(1<2) = True"
+                                                     << "-1";
+    QTest::newRow("Like") << "\"ab\" Like \"A*\""
+                          << "-1";
+    QTest::newRow("Not Like") << "\"ab\" Not Like \"b*\""
+                              << "-1";
+    QTest::newRow("Is Null") << "Null Is Null"
+                             << "-1";
+    QTest::newRow("Between") << "2 Between 1 And 3"
+                             << "-1";
+    QTest::newRow("In") << "\"b\" In (\"a\",\"B\")"
+                        << "-1";
+    QTest::newRow("Not of a comparison") << "Not 1=2"
+                                         << "-1";
+    QTest::newRow("Not of a number is bitwise") << "Not 1"
+                                                << "-2";
+    QTest::newRow("And of comparisons") << "1<2 And 2<3"
+                                        << "-1";
+    QTest::newRow("And of numbers is bitwise") << "5 And 3"
+                                               << "1";
+    QTest::newRow("Or of numbers is bitwise") << "5 Or 3"
+                                              << "7";
+    QTest::newRow("Null And False") << "Null And False"
+                                    << "0";
+    QTest::newRow("Null And True") << "Null And True" << null;
+    QTest::newRow("Null Or True") << "Null Or True"
+                                  << "-1";
+    QTest::newRow("Or below And") << "True Or 1=1 And False"
+                                  << "-1";
+    QTest::newRow("IIf of a comparison") << "IIf(1>2,\"y\",\"n\")"
+                                         << "n";
     QTest::newRow("on the title") << "UCase(Mid(BookTitle,1,3)) & Len(BookTitle)"
                                   << "GEN7";
 }

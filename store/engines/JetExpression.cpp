@@ -1,12 +1,7 @@
 #include "store/engines/JetExpression.h"
 
 #include "common/Failure.h"
-#include "store/engines/JetQuery.h"
-
-#include <QHash>
 #include <QStringList>
-
-#include <set>
 
 namespace JetQuery {
 
@@ -20,16 +15,6 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
-
-namespace {
-
-QString stringLiteral(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
-
-} // namespace
 
 std::vector<Token> tokenize(const QString& s)
 {
@@ -92,7 +77,7 @@ std::vector<Token> tokenize(const QString& s)
             if (twoCharacter.contains(two)) {
                 tokens.push_back({Token::Symbol, two});
                 i += 2;
-            } else if (QStringLiteral("=<>+-*/&(),.!").contains(c)) {
+            } else if (QStringLiteral("=<>+-*/\\&(),.!").contains(c)) {
                 tokens.push_back({Token::Symbol, QString(c)});
                 ++i;
             } else {
@@ -101,112 +86,6 @@ std::vector<Token> tokenize(const QString& s)
         }
     }
     return tokens;
-}
-
-namespace {
-
-// Jet's functions that have an SQLite counterpart: the store's own (JetFunctions), with Jet's rules,
-// and SQLite's where those are Jet's.
-const QHash<QString, QString>& functions()
-{
-    static const QHash<QString, QString> map = [] {
-        QHash<QString, QString> m;
-        for (const char* name : {"cstr",  "cint",  "clng",    "cdbl",  "val",    "str",   "trim",
-                                 "ltrim", "rtrim", "ucase",   "lcase", "left",   "right", "mid",
-                                 "len",   "instr", "replace", "space", "string", "nz",    "isnull"})
-            m.insert(QLatin1String(name), QStringLiteral("jet_") + QLatin1String(name));
-        // SQLite's iif evaluates only the branch it gives, as Jet's IIf in a query does; a null
-        // condition gives the false branch in both.
-        m.insert(QStringLiteral("iif"), QStringLiteral("iif"));
-        for (const char* name : {"abs", "count", "sum", "min", "max", "avg"})
-            m.insert(QLatin1String(name), QLatin1String(name));
-        return m;
-    }();
-    return map;
-}
-
-// A Like pattern in Jet's wildcards (* ? #, [ ] lists) as the store's LIKE: * any run, ? one character.
-QString likePattern(const QString& jet)
-{
-    QString out;
-    for (const QChar c : jet) {
-        if (c == QLatin1Char('*'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            out += QLatin1Char('_');
-        else if (c == QLatin1Char('#') || c == QLatin1Char('[') || c == QLatin1Char('%') ||
-                 c == QLatin1Char('_'))
-            cannot(QStringLiteral("the Like pattern \"%1\" (only * and ? are rebuilt)").arg(jet));
-        else
-            out += c;
-    }
-    return out;
-}
-
-} // namespace
-
-QString expressionToSql(const QString& jet)
-{
-    const std::vector<Token> tokens = tokenize(jet);
-    static const std::set<QString> keywords = {
-        QStringLiteral("and"), QStringLiteral("or"),   QStringLiteral("not"),
-        QStringLiteral("is"),  QStringLiteral("null"), QStringLiteral("between"),
-        QStringLiteral("in"),  QStringLiteral("asc"),  QStringLiteral("desc")};
-    QStringList out;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        const bool calls = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Symbol &&
-                           tokens[i + 1].text == QLatin1String("(");
-        switch (t.kind) {
-        case Token::Number:
-            out << t.text;
-            break;
-        case Token::String:
-            out << stringLiteral(t.text);
-            break;
-        case Token::Symbol:
-            if (t.text == QLatin1String("&"))
-                out << QStringLiteral("||");
-            else if (t.text == QLatin1String("!"))
-                out << QStringLiteral(".");
-            else
-                out << t.text;
-            break;
-        case Token::Identifier: {
-            const QString word = t.text.toLower();
-            const bool bracketed = t.bracketed;
-            if (calls && !bracketed) {
-                const auto f = functions().constFind(word);
-                if (f == functions().constEnd())
-                    cannot(QStringLiteral("the function %1()").arg(t.text));
-                out << *f;
-            } else if (!bracketed && keywords.count(word)) {
-                out << word.toUpper();
-            } else if (!bracketed && word == QLatin1String("like")) {
-                if (i + 1 >= tokens.size() || tokens[i + 1].kind != Token::String)
-                    cannot(QStringLiteral("a Like whose pattern is not a text"));
-                out << QStringLiteral("LIKE") << stringLiteral(likePattern(tokens[++i].text));
-            } else if (!bracketed && word == QLatin1String("mod")) {
-                out << QStringLiteral("%");
-            } else if (!bracketed && word == QLatin1String("true")) {
-                // Jet's True is -1; here comparisons and Yes/No columns give 1, so True is 1 as well.
-                out << QStringLiteral("1");
-            } else if (!bracketed && word == QLatin1String("false")) {
-                out << QStringLiteral("0");
-            } else if (!bracketed && (word == QLatin1String("xor") || word == QLatin1String("eqv") ||
-                                      word == QLatin1String("imp") || word == QLatin1String("select"))) {
-                cannot(QStringLiteral("the operator %1").arg(t.text));
-            } else {
-                out << quoted(t.text);
-            }
-            break;
-        }
-        }
-    }
-    QString sql = out.join(QLatin1Char(' '));
-    sql.replace(QStringLiteral(" . "), QStringLiteral("."));
-    sql.replace(QStringLiteral(" ("), QStringLiteral("("));
-    return sql;
 }
 
 } // namespace JetQuery

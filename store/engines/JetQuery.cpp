@@ -54,10 +54,10 @@ QString outputName(const Part& column, int& expressionCount)
     return QStringLiteral("Expr%1").arg(1000 + expressionCount++);
 }
 
-QString within(const QString& part, const QString& expression)
+QString within(const QString& part, const QString& expression, bool condition = false)
 {
     try {
-        return expressionToSql(expression);
+        return condition ? conditionToSql(expression) : expressionToSql(expression);
     } catch (const Failure& failure) {
         throw Failure(QStringLiteral("%1 \"%2\": %3").arg(part, expression, failure.description()));
     }
@@ -103,7 +103,7 @@ QString fromClause(const std::vector<Part>& tables, const std::vector<Part>& joi
         else
             cannot(QStringLiteral("the join of %1 and %2 (of kind %3)").arg(j.name1, j.name2).arg(j.flag));
         const QString on =
-            QStringLiteral(" ON ") + within(QStringLiteral("the join condition"), j.expression);
+            QStringLiteral(" ON ") + within(QStringLiteral("the join condition"), j.expression, true);
         const auto gl = groupOf(l->second);
         const auto gr = groupOf(r->second);
         if (gl && gr && *gl == *gr) {
@@ -185,13 +185,13 @@ QString toSql(const std::vector<Part>& parts, int objectFlags)
             joins.push_back(p);
             break;
         case whereAttribute:
-            where << within(QStringLiteral("WHERE"), p.expression);
+            where << within(QStringLiteral("WHERE"), p.expression, true);
             break;
         case groupByAttribute:
             groupBy << within(QStringLiteral("GROUP BY"), p.expression);
             break;
         case havingAttribute:
-            having << within(QStringLiteral("HAVING"), p.expression);
+            having << within(QStringLiteral("HAVING"), p.expression, true);
             break;
         case orderByAttribute:
             orders.push_back(p);
