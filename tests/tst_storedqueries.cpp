@@ -375,7 +375,9 @@ void TestStoredQueries::functionsGiveJetsValues_data()
     QTest::newRow("InStr of a text that nearly matches everywhere")
         << "InStr(String(300000,\"a\"),\"A\" & String(100000,\"a\") & \"b\")"
         << "0";
-    QTest::newRow("InStr beyond 16 bits without regard to case") << "InStr(\"x𐐨\",\"𐐀\")"
+    QTest::newRow("InStr after a partial match") << "InStr(\"aaab\",\"aab\")"
+                                                 << "2";
+    QTest::newRow("InStr beyond 16 bits without regard to case") << "InStr(\"x𐐀\",\"𐐨\")"
                                                                  << "2";
     QTest::newRow("Replace past its bound")
         << "Replace(String(100000,\"a\"),\"a\",String(100000,\"b\"))"
@@ -393,8 +395,8 @@ void TestStoredQueries::functionsGiveJetsValues_data()
                                    << "21.5";
     QTest::newRow("/ that comes out whole") << "6/3"
                                             << "2";
-    QTest::newRow("CInt of a half from /") << "CInt(37/2)"
-                                           << "18";
+    QTest::newRow("CInt of a half from /") << "CInt(43/2)"
+                                           << "22";
     QTest::newRow("/ of a number in a text") << "\"9\"/2"
                                              << "4.5";
     QTest::newRow("/ of a word") << "\"x\"/2" << mismatch;
@@ -429,6 +431,8 @@ void TestStoredQueries::functionsGiveJetsValues_data()
                                   << "12.5";
     QTest::newRow("& below *") << "1 & 2*3"
                                << "16";
+    QTest::newRow("& below +") << "1+1 & 2"
+                               << "22";
     QTest::newRow("& takes null for empty") << "\"a\" & Null"
                                             << "a";
     QTest::newRow("& of two nulls") << "Null & Null" << null;
