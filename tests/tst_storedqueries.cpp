@@ -97,6 +97,7 @@ private slots:
     void bookListGivesTheQuerysRowsOrFailsAlone();
     void functionsGiveJetsValues_data();
     void functionsGiveJetsValues();
+    void queriesInARingFailTheBookListAlone();
 
 private:
     // Opens the file at `bytes` (or written by `write`) in a folder of its own; the open never fails.
@@ -508,6 +509,24 @@ void TestStoredQueries::functionsGiveJetsValues()
     QVERIFY(jet);
     rows = bookList(*jet);
     QCOMPARE(rows.front(), value);
+}
+
+void TestStoredQueries::queriesInARingFailTheBookListAlone()
+{
+    if (!JetDatabase::available())
+        QSKIP("this build reads no Jet files");
+    // small-ordered.mdb with its table Books made a stored query (Type 5 in MSysObjects) of the same
+    // Id as qryBooktitles: qryBooktitles reads Books, which reads Books, and so on.
+    QByteArray bytes = jetVariant(QString(), QString());
+    const QByteArray booksTable = QByteArray::fromHex("180000000100000f0100"); // Id 24, ParentId, Type 1
+    const QByteArray booksQuery = QByteArray::fromHex("090000800100000f0500"); // qryBooktitles' Id, Type 5
+    QCOMPARE(bytes.count(booksTable), 1);
+    bytes.replace(booksTable, booksQuery);
+    const auto jet = openJet(bytes);
+    QVERIFY(jet);
+    QCOMPARE(bookList(*jet), QStringList{"fails: the stored query Books cannot be rebuilt: it reads from "
+                                         "itself (Books, Books)"});
+    QCOMPARE(wept(*jet), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStoredQueries)
