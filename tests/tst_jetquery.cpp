@@ -99,7 +99,7 @@ void TestJetQuery::rebuiltQueryGivesTheQuerysRows_data()
     // Ranks joined to the group that Books and Testaments already make, Ranks named on the left: the
     // outer side stays Ranks' for LEFT (its Later, which no testament has, is kept) and the group's
     // for RIGHT.
-    const QStringList ranked = {"New:John", "New:Matthew", "New:Revelation of John",
+    const QStringList ranked = {"New:John",   "New:Matthew", "New:Revelation of John",
                                 "Old:Exodus", "Old:Genesis", "Old:Psalms"};
     QTest::newRow("left join of a table on the left of a joined group")
         << query({table("Books"), table("Testaments"), table("Ranks"),

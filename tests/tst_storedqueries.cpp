@@ -380,13 +380,12 @@ void TestStoredQueries::functionsGiveJetsValues_data()
                                                  << "2";
     QTest::newRow("InStr beyond 16 bits without regard to case") << "InStr(\"x𐐀\",\"𐐨\")"
                                                                  << "2";
-    QTest::newRow("Replace past its bound")
-        << "Replace(String(100000,\"a\"),\"a\",String(100000,\"b\"))"
-        << "fails: Out of string space";
+    QTest::newRow("Replace past its bound") << "Replace(String(100000,\"a\"),\"a\",String(100000,\"b\"))"
+                                            << "fails: Out of string space";
     QTest::newRow("Replace up to its bound") << "Len(Replace(String(4096,\"a\"),\"A\",String(4096,\"b\")))"
                                              << "16777216";
     QTest::newRow("Replace a count of overlapping texts") << "Replace(\"aaaaa\",\"aa\",\"b\",1,2)"
-                                                         << "bba";
+                                                          << "bba";
     // The operators, by Jet's precedence (^ above unary -, above * /, above \, above Mod, above + -,
     // above &, above the comparisons, above Not, And, Or).
     const QString divisionByZero = QStringLiteral("fails: Division by zero");

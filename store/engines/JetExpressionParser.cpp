@@ -87,7 +87,10 @@ public:
         return sql;
     }
 
-    static QString value(const Sql& sql) { return sql.condition ? QStringLiteral("(-") + sql.text + ')' : sql.text; }
+    static QString value(const Sql& sql)
+    {
+        return sql.condition ? QStringLiteral("(-") + sql.text + ')' : sql.text;
+    }
 
 private:
     const std::vector<Token> m_tokens;
@@ -150,7 +153,8 @@ private:
         while (takeWord("or")) {
             const Sql right = conjunction();
             left = left.condition && right.condition
-                       ? Sql{QLatin1Char('(') + left.text + QStringLiteral(" OR ") + right.text + QLatin1Char(')'),
+                       ? Sql{QLatin1Char('(') + left.text + QStringLiteral(" OR ") + right.text +
+                                 QLatin1Char(')'),
                              true}
                        : call("jet_or", left, right);
         }
@@ -163,7 +167,8 @@ private:
         while (takeWord("and")) {
             const Sql right = negation();
             left = left.condition && right.condition
-                       ? Sql{QLatin1Char('(') + left.text + QStringLiteral(" AND ") + right.text + QLatin1Char(')'),
+                       ? Sql{QLatin1Char('(') + left.text + QStringLiteral(" AND ") + right.text +
+                                 QLatin1Char(')'),
                              true}
                        : call("jet_and", left, right);
         }
@@ -203,12 +208,13 @@ private:
                 const bool isNot = takeWord("not");
                 if (!takeWord("null"))
                     cannot(QStringLiteral("an Is without Null"));
-                left = {QLatin1Char('(') + value(left) + (isNot ? QStringLiteral(" IS NOT NULL)")
-                                                                : QStringLiteral(" IS NULL)")),
+                left = {QLatin1Char('(') + value(left) +
+                            (isNot ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
                         true};
                 continue;
             }
-            const bool isNot = isWord("not") && (isWord("like", 1) || isWord("between", 1) || isWord("in", 1));
+            const bool isNot =
+                isWord("not") && (isWord("like", 1) || isWord("between", 1) || isWord("in", 1));
             if (isNot)
                 ++m_at;
             const QString notText = isNot ? QStringLiteral(" NOT") : QString();
@@ -288,7 +294,8 @@ private:
         for (;;) {
             if (takeSymbol("*")) {
                 const Sql right = sign();
-                left = {QLatin1Char('(') + value(left) + QStringLiteral(" * ") + value(right) + QLatin1Char(')')};
+                left = {QLatin1Char('(') + value(left) + QStringLiteral(" * ") + value(right) +
+                        QLatin1Char(')')};
             } else if (takeSymbol("/")) {
                 left = call("jet_divide", left, sign());
             } else {
@@ -339,12 +346,13 @@ private:
                 return {QStringLiteral("-1")};
             if (word == QLatin1String("false"))
                 return {QStringLiteral("0")};
-            if (word == QLatin1String("select") || word == QLatin1String("xor") || word == QLatin1String("eqv") ||
-                word == QLatin1String("imp"))
+            if (word == QLatin1String("select") || word == QLatin1String("xor") ||
+                word == QLatin1String("eqv") || word == QLatin1String("imp"))
                 cannot(QStringLiteral("the operator %1").arg(t->text));
-            static const std::set<QString> keywords = {
-                QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"),     QStringLiteral("is"),
-                QStringLiteral("in"),  QStringLiteral("like"), QStringLiteral("between"), QStringLiteral("mod")};
+            static const std::set<QString> keywords = {QStringLiteral("and"),     QStringLiteral("or"),
+                                                       QStringLiteral("not"),     QStringLiteral("is"),
+                                                       QStringLiteral("in"),      QStringLiteral("like"),
+                                                       QStringLiteral("between"), QStringLiteral("mod")};
             if (keywords.count(word))
                 cannot(QStringLiteral("\"%1\" where a value should be").arg(t->text));
         }
@@ -376,7 +384,8 @@ private:
             do {
                 const Sql argument = expression();
                 // IIf's test is a condition: SQLite's iif reads it as it is.
-                arguments << (arguments.isEmpty() && *f == QLatin1String("iif") ? argument.text : value(argument));
+                arguments << (arguments.isEmpty() && *f == QLatin1String("iif") ? argument.text
+                                                                                : value(argument));
             } while (takeSymbol(","));
             expectSymbol(")");
         }

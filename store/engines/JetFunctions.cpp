@@ -274,7 +274,8 @@ void concat(sqlite3_context* c, int, sqlite3_value** argv)
     const bool nullB = JetValue::isNull(argv[1]);
     if (nullA && nullB)
         return sqlite3_result_null(c);
-    resultText(c, (nullA ? QString() : JetValue::text(argv[0])) + (nullB ? QString() : JetValue::text(argv[1])));
+    resultText(c,
+               (nullA ? QString() : JetValue::text(argv[0])) + (nullB ? QString() : JetValue::text(argv[1])));
 }
 
 // And, Or, Not of numbers, bit by bit on Longs; on True (-1) and False (0) they are the logical ones.
