@@ -81,7 +81,7 @@ public:
 
     Sql whole()
     {
-        const Sql sql = expression();
+        Sql sql = expression();
         if (m_at < m_tokens.size())
             cannot(QStringLiteral("\"%1\" where the expression should end").arg(m_tokens[m_at].text));
         return sql;
@@ -139,7 +139,7 @@ private:
 
     Sql expression()
     {
-        const Sql sql = disjunction();
+        Sql sql = disjunction();
         if (isWord("xor") || isWord("eqv") || isWord("imp"))
             cannot(QStringLiteral("the operator %1").arg(peek()->text));
         return sql;
@@ -326,7 +326,7 @@ private:
             return {stringLiteral(t->text)};
         case Token::Symbol:
             if (t->text == QLatin1String("(")) {
-                const Sql inner = expression();
+                Sql inner = expression();
                 expectSymbol(")");
                 return inner;
             }
