@@ -427,6 +427,11 @@ void TestStoredQueries::functionsGiveJetsValues_data()
                                 << "4";
     QTest::newRow("Mod below \\") << "7 Mod 5\\2"
                                   << "1";
+    QTest::newRow("+ of two texts joins them") << "\"a\" + \"b\""
+                                               << "ab";
+    QTest::newRow("+ of a text and a number adds") << "\"1\" + 2.5"
+                                                   << "3.5";
+    QTest::newRow("+ of null") << "Null + \"a\"" << null;
     QTest::newRow("& of numbers") << "1 & 2.5"
                                   << "12.5";
     QTest::newRow("& below *") << "1 & 2*3"

@@ -10,10 +10,10 @@
 // A Jet expression parsed by Jet's precedence and written out as SQLite SQL with Jet's meaning. Every
 // operator's result is put in parentheses, so SQLite's own precedence (|| above *, comparisons
 // above NOT) never regroups it. Where each operator gets Jet's meaning:
-// - / \ Mod & and the bitwise And, Or, Not of numbers are functions of JetFunctions (jet_divide,
-//   jet_intdiv, jet_mod, jet_concat, jet_and, jet_or, jet_not): real division, whole-number
-//   division and remainder of numbers rounded half to even, concatenation that takes a null for an
-//   empty text.
+// - + / \ Mod & and the bitwise And, Or, Not of numbers are functions of JetFunctions (jet_add,
+//   jet_divide, jet_intdiv, jet_mod, jet_concat, jet_and, jet_or, jet_not): + that joins two texts,
+//   real division, whole-number division and remainder of numbers rounded half to even,
+//   concatenation that takes a null for an empty text.
 // - A comparison (= <> < > <= >=, Like, Is Null, Between, In) is SQLite's, compared without regard
 //   to case as Jet compares texts, and its 1 or 0 becomes Jet's True (-1) or False (0) here, unless a
 //   condition (WHERE, HAVING, ON, IIf's test) or And, Or, Not of conditions reads it as it is.
@@ -267,8 +267,9 @@ private:
                 return left;
             ++m_at;
             const Sql right = remainder();
-            left = {QLatin1Char('(') + value(left) + (plus ? QStringLiteral(" + ") : QStringLiteral(" - ")) +
-                    value(right) + QLatin1Char(')')};
+            left = plus ? call("jet_add", left, right)
+                        : Sql{QLatin1Char('(') + value(left) + QStringLiteral(" - ") + value(right) +
+                              QLatin1Char(')')};
         }
     }
 

@@ -25,7 +25,8 @@
 //   Windows does (ß stays ß), in time linear in the length (QString's toUpper, which makes "SS" of
 //   it, takes time that grows with the square of the length then). InStr and Replace search in
 //   linear time too (JetValue::TextSearch).
-// - The operators / \ Mod & And Or Not (see divide and below).
+// - The operators + / \ Mod & And Or Not (see add and below): SQLite's + adds two texts as numbers,
+//   / of two whole numbers drops the fraction, % truncates its operands, || of a null is null.
 namespace {
 
 using JetValue::Error;
@@ -267,6 +268,20 @@ template <bool Remainder> void wholeDivision(sqlite3_context* c, int, sqlite3_va
     sqlite3_result_int64(c, a / b);
 }
 
+// a + b: two texts joined, as Jet's + does them; otherwise numbers added (a text read as a number).
+void add(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    if (JetValue::isNull(argv[0]) || JetValue::isNull(argv[1]))
+        return sqlite3_result_null(c);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+        return resultText(c, JetValue::text(argv[0]) + JetValue::text(argv[1]));
+    qint64 sum = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+        !__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
+        return sqlite3_result_int64(c, sum);
+    sqlite3_result_double(c, JetValue::number(argv[0]) + JetValue::number(argv[1]));
+}
+
 // a & b: both as text, a null taken as an empty text.
 void concat(sqlite3_context* c, int, sqlite3_value** argv)
 {
@@ -341,6 +356,7 @@ const Function functions[] = {
     {"jet_string", 2, 2, string},
     {"jet_nz", 1, 2, nz},
     {"jet_isnull", 1, 1, isnull},
+    {"jet_add", 2, 2, add},
     {"jet_divide", 2, 2, divide},
     {"jet_intdiv", 2, 2, wholeDivision<false>},
     {"jet_mod", 2, 2, wholeDivision<true>},
