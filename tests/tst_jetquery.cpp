@@ -202,6 +202,12 @@ void TestJetQuery::queryThatCannotBeRebuiltNamesThePart_data()
     QTest::newRow("Like with a list")
         << query({table("Books"), column("Books.BookTitle"), where("Books.BookTitle Like \"[JM]*\"")}) << 0
         << "the Like pattern \"[JM]*\"";
+    QTest::newRow("brackets nested without end")
+        << query({table("Books"), column(QString(20000, '(') + "1" + QString(20000, ')'))}) << 0
+        << "nested too deep";
+    QTest::newRow("Not without end") << query({table("Books"),
+                                               column(QStringLiteral("Not ").repeated(20000) + "1")})
+                                     << 0 << "nested too deep";
     QTest::newRow("unknown part") << query({table("Books"), column("Books.BookTitle"), {42, "x", 0, "", ""}})
                                   << 0 << "attribute 42";
     QTest::newRow("join of a table it does not list")

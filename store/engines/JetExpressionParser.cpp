@@ -95,6 +95,24 @@ public:
 private:
     const std::vector<Token> m_tokens;
     std::size_t m_at = 0;
+    int m_depth = 0;
+
+    // One level deeper into the expression (brackets, a function's arguments, Not, a sign): the
+    // parser's own stack stays bounded whatever the file holds.
+    class Deeper {
+    public:
+        explicit Deeper(Parser& parser) : m_parser(parser)
+        {
+            if (++m_parser.m_depth > 200)
+                cannot(QStringLiteral("an expression nested too deep"));
+        }
+        ~Deeper() { --m_parser.m_depth; }
+        Deeper(const Deeper&) = delete;
+        Deeper& operator=(const Deeper&) = delete;
+
+    private:
+        Parser& m_parser;
+    };
 
     const Token* peek(std::size_t ahead = 0) const
     {
@@ -139,6 +157,7 @@ private:
 
     Sql expression()
     {
+        const Deeper deeper(*this);
         Sql sql = disjunction();
         if (isWord("xor") || isWord("eqv") || isWord("imp"))
             cannot(QStringLiteral("the operator %1").arg(peek()->text));
@@ -179,6 +198,7 @@ private:
     {
         if (!takeWord("not"))
             return comparison();
+        const Deeper deeper(*this);
         const Sql operand = negation();
         if (operand.condition)
             return {QStringLiteral("(NOT ") + operand.text + QLatin1Char(')'), true};
@@ -307,6 +327,7 @@ private:
 
     Sql sign()
     {
+        const Deeper deeper(*this);
         if (takeSymbol("-"))
             return {QStringLiteral("(- ") + value(sign()) + QLatin1Char(')')};
         if (takeSymbol("+"))
