@@ -1,6 +1,7 @@
 #include "store/engines/JetExpression.h"
 
 #include "common/Failure.h"
+#include <QHash>
 #include <QStringList>
 
 namespace JetQuery {
@@ -86,6 +87,52 @@ std::vector<Token> tokenize(const QString& s)
         }
     }
     return tokens;
+}
+
+namespace {
+
+// Jet's functions that have an SQLite counterpart: the store's own (JetFunctions), with Jet's rules,
+// and SQLite's where those are Jet's.
+const QHash<QString, QString>& functions()
+{
+    static const QHash<QString, QString> map = [] {
+        QHash<QString, QString> m;
+        for (const char* name : {"cstr",  "cint",  "clng",    "cdbl",  "val",    "str",   "trim",
+                                 "ltrim", "rtrim", "ucase",   "lcase", "left",   "right", "mid",
+                                 "len",   "instr", "replace", "space", "string", "nz",    "isnull"})
+            m.insert(QLatin1String(name), QStringLiteral("jet_") + QLatin1String(name));
+        // SQLite's iif evaluates only the branch it gives, as Jet's IIf in a query does; a null
+        // condition gives the false branch in both.
+        m.insert(QStringLiteral("iif"), QStringLiteral("iif"));
+        for (const char* name : {"abs", "count", "sum", "min", "max", "avg"})
+            m.insert(QLatin1String(name), QLatin1String(name));
+        return m;
+    }();
+    return map;
+}
+
+} // namespace
+
+QString sqlFunction(const QString& jet)
+{
+    return functions().value(jet.toLower());
+}
+
+QString likePattern(const QString& jet)
+{
+    QString out;
+    for (const QChar c : jet) {
+        if (c == QLatin1Char('*'))
+            out += QLatin1Char('%');
+        else if (c == QLatin1Char('?'))
+            out += QLatin1Char('_');
+        else if (c == QLatin1Char('#') || c == QLatin1Char('[') || c == QLatin1Char('%') ||
+                 c == QLatin1Char('_'))
+            cannot(QStringLiteral("the Like pattern \"%1\" (only * and ? are rebuilt)").arg(jet));
+        else
+            out += c;
+    }
+    return out;
 }
 
 } // namespace JetQuery

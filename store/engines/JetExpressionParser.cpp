@@ -2,7 +2,6 @@
 #include "store/engines/JetExpression.h"
 #include "store/engines/JetQuery.h"
 
-#include <QHash>
 #include <QStringList>
 
 #include <set>
@@ -26,44 +25,6 @@ QString stringLiteral(const QString& text)
 {
     return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
            QLatin1Char('\'');
-}
-
-// Jet's functions that have an SQLite counterpart: the store's own (JetFunctions), with Jet's rules,
-// and SQLite's where those are Jet's.
-const QHash<QString, QString>& functions()
-{
-    static const QHash<QString, QString> map = [] {
-        QHash<QString, QString> m;
-        for (const char* name : {"cstr",  "cint",  "clng",    "cdbl",  "val",    "str",   "trim",
-                                 "ltrim", "rtrim", "ucase",   "lcase", "left",   "right", "mid",
-                                 "len",   "instr", "replace", "space", "string", "nz",    "isnull"})
-            m.insert(QLatin1String(name), QStringLiteral("jet_") + QLatin1String(name));
-        // SQLite's iif evaluates only the branch it gives, as Jet's IIf in a query does; a null
-        // condition gives the false branch in both.
-        m.insert(QStringLiteral("iif"), QStringLiteral("iif"));
-        for (const char* name : {"abs", "count", "sum", "min", "max", "avg"})
-            m.insert(QLatin1String(name), QLatin1String(name));
-        return m;
-    }();
-    return map;
-}
-
-// A Like pattern in Jet's wildcards (* ? #, [ ] lists) as the store's LIKE: * any run, ? one character.
-QString likePattern(const QString& jet)
-{
-    QString out;
-    for (const QChar c : jet) {
-        if (c == QLatin1Char('*'))
-            out += QLatin1Char('%');
-        else if (c == QLatin1Char('?'))
-            out += QLatin1Char('_');
-        else if (c == QLatin1Char('#') || c == QLatin1Char('[') || c == QLatin1Char('%') ||
-                 c == QLatin1Char('_'))
-            cannot(QStringLiteral("the Like pattern \"%1\" (only * and ? are rebuilt)").arg(jet));
-        else
-            out += c;
-    }
-    return out;
 }
 
 const QString nocase = QStringLiteral(" COLLATE UNICODE_NOCASE");
@@ -397,8 +358,8 @@ private:
 
     Sql functionCall(const Token& name)
     {
-        const auto f = functions().constFind(name.text.toLower());
-        if (f == functions().constEnd())
+        const QString f = sqlFunction(name.text);
+        if (f.isEmpty())
             cannot(QStringLiteral("the function %1()").arg(name.text));
         expectSymbol("(");
         QStringList arguments;
@@ -406,12 +367,12 @@ private:
             do {
                 const Sql argument = expression();
                 // IIf's test is a condition: SQLite's iif reads it as it is.
-                arguments << (arguments.isEmpty() && *f == QLatin1String("iif") ? argument.text
-                                                                                : value(argument));
+                arguments << (arguments.isEmpty() && f == QLatin1String("iif") ? argument.text
+                                                                               : value(argument));
             } while (takeSymbol(","));
             expectSymbol(")");
         }
-        return {*f + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')')};
+        return {f + QLatin1Char('(') + arguments.join(QStringLiteral(", ")) + QLatin1Char(')')};
     }
 };
 
