@@ -3,10 +3,11 @@
 // server (an Xvfb of its own), there also with the accessibility bridge on (a private D-Bus session);
 // the memory of each run; how the cost grows with a corpus of 1, 3 and 10 times the verses; the
 // start-up of a fresh process; the peers (diatheke, grep) on the same queries; and how the window
-// answers while the results box shows a line of a million characters.
+// answers while the results box shows a line of a million characters; and how the functions of a
+// rebuilt stored query grow with the length of their text.
 //
 //   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N] [--growth-runs N]
-//                    [--long-line-runs N]
+//                    [--long-line-runs N] [--function-runs N]
 //                    [--jet FILE]
 //
 // DIR holds bible.mdb (default: the build's program folder); FILE is a Jet bible.mdb of the same text
@@ -18,6 +19,7 @@
 #include "PeerTimings.h"
 #include "ScaledCorpus.h"
 #include "StartupTiming.h"
+#include "StoredQueryTiming.h"
 #include "WalkTimings.h"
 #include "harness/OwnXServer.h"
 
@@ -42,6 +44,7 @@ struct Options {
     int peerRuns = 3;
     int growthRuns = 5;
     int longLineRuns = 3;
+    int functionRuns = 3;
     QString jet = QStringLiteral(LUMENQUILL_JET_FIXTURE);
 };
 
@@ -63,6 +66,8 @@ Options parse(int argc, char** argv)
             options.growthRuns = value.toInt();
         else if (name == "--long-line-runs")
             options.longLineRuns = value.toInt();
+        else if (name == "--function-runs")
+            options.functionRuns = value.toInt();
         else if (name == "--jet")
             options.jet = value;
         else
@@ -290,6 +295,26 @@ int main(int argc, char** argv)
         }
     }
 
+    // The functions of a rebuilt stored query on long texts, in this process.
+    double worstGrowth = -1;
+    if (options.functionRuns > 0) {
+        std::printf(
+            "\nstored-query functions on long texts (an SQLite bible.mdb whose qryBooktitles computes "
+            "the value; the book list read, median of %d)\n",
+            options.functionRuns);
+        for (const FunctionFigure& figure : timeStoredQueryFunctions(work.path(), options.functionRuns)) {
+            if (!figure.problem.isEmpty()) {
+                std::printf("  %s: not run (%s)\n", qPrintable(figure.what), qPrintable(figure.problem));
+                continue;
+            }
+            const double growth = figure.longMs / std::max(figure.shortMs, 1e-3);
+            worstGrowth = std::max(worstGrowth, growth);
+            std::printf("  %-48s n = %8d: %8.1f ms; n = %8d: %8.1f ms; x%.2f for twice the length\n",
+                        qPrintable(figure.what), figure.characters, figure.shortMs, 2 * figure.characters,
+                        figure.longMs, growth);
+        }
+    }
+
     std::printf(
         "\nwalk of \"the\" without a window, first statement to the last line appended: %.2f ms "
         "(%d lines); the limit, the flat array scanned and formatted in process: %.2f ms (%d lines)\n",
@@ -329,5 +354,8 @@ int main(int argc, char** argv)
     if (longestAnswer >= 0)
         target("longest event answer, a line of a million characters shown", longestAnswer, "ms", 100,
                "fixed");
+    if (worstGrowth >= 0)
+        target("stored-query function, time for twice the text, worst", worstGrowth, "x", 3.0,
+               "linear 2, quadratic 4");
     return 0;
 }

@@ -96,6 +96,23 @@ void TestJetQuery::rebuiltQueryGivesTheQuerysRows_data()
                   join("Testaments", "Books", "Books.Testament=Testaments.Name", 3),
                   where("Not Testaments.Name Is Not Null")})
         << QStringList{"Extra"} << false;
+    // Ranks joined to the group that Books and Testaments already make, Ranks named on the left: the
+    // outer side stays Ranks' for LEFT (its Later, which no testament has, is kept) and the group's
+    // for RIGHT.
+    const QStringList ranked = {"New:John",   "New:Matthew", "New:Revelation of John",
+                                "Old:Exodus", "Old:Genesis", "Old:Psalms"};
+    QTest::newRow("left join of a table on the left of a joined group")
+        << query({table("Books"), table("Testaments"), table("Ranks"),
+                  column("Ranks.Label & \":\" & Books.BookTitle"),
+                  join("Books", "Testaments", "Books.Testament = Testaments.Name", 1),
+                  join("Ranks", "Testaments", "Ranks.Rank = Testaments.Rank", 2)})
+        << QStringList{"Later:"} + ranked << true;
+    QTest::newRow("right join of a table on the left of a joined group")
+        << query({table("Books"), table("Testaments"), table("Ranks"),
+                  column("Ranks.Label & \":\" & Books.BookTitle"),
+                  join("Books", "Testaments", "Books.Testament = Testaments.Name", 1),
+                  join("Ranks", "Testaments", "Ranks.Rank = Testaments.Rank", 3)})
+        << ranked << true;
     QTest::newRow("GROUP BY, HAVING")
         << query({table("Books"), column("Books.Testament"), groupBy("Books.Testament"),
                   having("Count(*)>=3 And Min(Books.Ordinal)>1"), order("Books.Testament")})
@@ -142,6 +159,8 @@ void TestJetQuery::rebuiltQueryGivesTheQuerysRows()
                        "(66,'Revelation of John','NT'),(67,'Extra',NULL);"
                        "CREATE TABLE Testaments(Name TEXT, Rank INTEGER);"
                        "INSERT INTO Testaments VALUES('OT',1),('NT',2);"
+                       "CREATE TABLE Ranks(Rank INTEGER, Label TEXT);"
+                       "INSERT INTO Ranks VALUES(1,'Old'),(2,'New'),(3,'Later');"
                        "CREATE VIEW qryBooktitles AS ") +
             sql);
     ScriptureStore store;
@@ -183,6 +202,12 @@ void TestJetQuery::queryThatCannotBeRebuiltNamesThePart_data()
     QTest::newRow("Like with a list")
         << query({table("Books"), column("Books.BookTitle"), where("Books.BookTitle Like \"[JM]*\"")}) << 0
         << "the Like pattern \"[JM]*\"";
+    QTest::newRow("brackets nested without end")
+        << query({table("Books"), column(QString(20000, '(') + "1" + QString(20000, ')'))}) << 0
+        << "nested too deep";
+    QTest::newRow("Not without end") << query({table("Books"),
+                                               column(QStringLiteral("Not ").repeated(20000) + "1")})
+                                     << 0 << "nested too deep";
     QTest::newRow("unknown part") << query({table("Books"), column("Books.BookTitle"), {42, "x", 0, "", ""}})
                                   << 0 << "attribute 42";
     QTest::newRow("join of a table it does not list")

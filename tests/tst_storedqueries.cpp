@@ -97,6 +97,7 @@ private slots:
     void bookListGivesTheQuerysRowsOrFailsAlone();
     void functionsGiveJetsValues_data();
     void functionsGiveJetsValues();
+    void queriesInARingFailTheBookListAlone();
 
 private:
     // Opens the file at `bytes` (or written by `write`) in a folder of its own; the open never fails.
@@ -248,6 +249,8 @@ void TestStoredQueries::functionsGiveJetsValues_data()
     QTest::newRow("CInt of a word") << "CInt(\"x\")" << mismatch;
     QTest::newRow("CInt of an empty text") << "CInt(\"\")" << mismatch;
     QTest::newRow("CInt of null") << "CInt(Null)" << invalidNull;
+    QTest::newRow("CInt of a whole number past 32767") << "CInt(40000)" << overflow;
+    QTest::newRow("CLng of a whole number past a Long") << "CLng(3000000000)" << overflow;
     QTest::newRow("CLng past an Integer") << "CLng(40000.5)"
                                           << "40000";
     QTest::newRow("CLng past a Long") << "CLng(3E9)" << overflow;
@@ -361,9 +364,129 @@ void TestStoredQueries::functionsGiveJetsValues_data()
     QTest::newRow("Nz without a value") << "Nz(Null)"
                                         << "";
     QTest::newRow("IsNull of null") << "IsNull(Null)"
-                                    << "1";
+                                    << "-1";
     QTest::newRow("IsNull of a value") << "IsNull(1)"
                                        << "0";
+    QTest::newRow("UCase keeps one character for one") << "UCase(\"straße\")"
+                                                       << "STRAßE";
+    QTest::newRow("UCase of a long text") << "Len(UCase(String(2000000,\"ß\")))"
+                                          << "2000000";
+    QTest::newRow("LCase beyond 16 bits") << "LCase(\"𐐀A\" & \"B\")"
+                                          << "𐐨ab";
+    QTest::newRow("InStr of a text that nearly matches everywhere")
+        << "InStr(String(300000,\"a\"),\"b\" & String(100000,\"A\"))"
+        << "0";
+    QTest::newRow("InStr after a partial match") << "InStr(\"aaab\",\"aab\")"
+                                                 << "2";
+    QTest::newRow("InStr beyond 16 bits without regard to case") << "InStr(\"x𐐀\",\"𐐨\")"
+                                                                 << "2";
+    QTest::newRow("Replace past its bound") << "Replace(String(100000,\"a\"),\"a\",String(100000,\"b\"))"
+                                            << "fails: Out of string space";
+    QTest::newRow("Replace up to its bound") << "Len(Replace(String(4096,\"a\"),\"A\",String(4096,\"b\")))"
+                                             << "16777216";
+    QTest::newRow("Replace a count of overlapping texts") << "Replace(\"aaaaa\",\"aa\",\"b\",1,2)"
+                                                          << "bba";
+    // The operators, by Jet's precedence (^ above unary -, above * /, above \, above Mod, above + -,
+    // above &, above the comparisons, above Not, And, Or).
+    const QString divisionByZero = QStringLiteral("fails: Division by zero");
+    QTest::newRow("/ of whole numbers keeps the fraction") << "Ordinal/2"
+                                                           << "0.5";
+    QTest::newRow("/ of literals") << "43/2"
+                                   << "21.5";
+    QTest::newRow("/ that comes out whole") << "6/3"
+                                            << "2";
+    QTest::newRow("CInt of a half from /") << "CInt(43/2)"
+                                           << "22";
+    QTest::newRow("/ of a number in a text") << "\"9\"/2"
+                                             << "4.5";
+    QTest::newRow("/ of a word") << "\"x\"/2" << mismatch;
+    QTest::newRow("/ by zero") << "1/0" << divisionByZero;
+    QTest::newRow("/ of zero by zero") << "0/0" << overflow;
+    QTest::newRow("/ of null") << "Null/2" << null;
+    QTest::newRow("\\ truncates") << "7\\2"
+                                  << "3";
+    QTest::newRow("\\ truncates toward zero") << "-7\\2"
+                                              << "-3";
+    QTest::newRow("\\ rounds its operands half to even") << "7.5\\2.5"
+                                                         << "4";
+    QTest::newRow("\\ by zero") << "5\\0" << divisionByZero;
+    QTest::newRow("\\ past a Long") << "3E9\\2" << overflow;
+    QTest::newRow("Mod rounds its operands") << "5.5 Mod 2"
+                                             << "0";
+    QTest::newRow("Mod of a half rounded down") << "4.5 Mod 3"
+                                                << "1";
+    QTest::newRow("Mod keeps the sign of the first") << "-7 Mod 3"
+                                                     << "-1";
+    QTest::newRow("Mod by a rounded real") << "19 Mod 6.7"
+                                           << "5";
+    QTest::newRow("Mod by zero") << "5 Mod 0" << divisionByZero;
+    QTest::newRow("Mod of null") << "Null Mod 2" << null;
+    QTest::newRow("Mod below *") << "2*5 Mod 3"
+                                 << "1";
+    QTest::newRow("\\ below /") << "9\\4/2"
+                                << "4";
+    QTest::newRow("Mod below \\") << "7 Mod 5\\2"
+                                  << "1";
+    QTest::newRow("+ of two texts joins them") << "\"a\" + \"b\""
+                                               << "ab";
+    QTest::newRow("+ of a text and a number adds") << "\"1\" + 2.5"
+                                                   << "3.5";
+    QTest::newRow("+ of null") << "Null + \"a\"" << null;
+    QTest::newRow("& of numbers") << "1 & 2.5"
+                                  << "12.5";
+    QTest::newRow("& below *") << "1 & 2*3"
+                               << "16";
+    QTest::newRow("& below +") << "1+1 & 2"
+                               << "22";
+    QTest::newRow("& takes null for empty") << "\"a\" & Null"
+                                            << "a";
+    QTest::newRow("& of two nulls") << "Null & Null" << null;
+    QTest::newRow("True") << "True"
+                          << "-1";
+    QTest::newRow("False") << "False"
+                           << "0";
+    QTest::newRow("CStr of True") << "CStr(True)"
+                                  << "-1";
+    QTest::newRow("a comparison that holds") << "1<2"
+                                             << "-1";
+    QTest::newRow("a comparison that fails") << "2<=1"
+                                             << "0";
+    QTest::newRow("a comparison below &") << "1 & 2 = \"12\""
+                                          << "-1";
+    QTest::newRow("texts compare without regard to case") << "\"a\"=\"A\""
+                                                          << "-1";
+    QTest::newRow("a comparison with null") << "Null=1" << null;
+    QTest::newRow("a comparison compared with True") << "(1<2) = True"
+                                                     << "-1";
+    QTest::newRow("Like") << "\"ab\" Like \"A*\""
+                          << "-1";
+    QTest::newRow("Not Like") << "\"ab\" Not Like \"b*\""
+                              << "-1";
+    QTest::newRow("Is Null") << "Null Is Null"
+                             << "-1";
+    QTest::newRow("Between") << "2 Between 1 And 3"
+                             << "-1";
+    QTest::newRow("In") << "\"b\" In (\"a\",\"B\")"
+                        << "-1";
+    QTest::newRow("Not of a comparison") << "Not 1=2"
+                                         << "-1";
+    QTest::newRow("Not of a number is bitwise") << "Not 1"
+                                                << "-2";
+    QTest::newRow("And of comparisons") << "1<2 And 2<3"
+                                        << "-1";
+    QTest::newRow("And of numbers is bitwise") << "5 And 3"
+                                               << "1";
+    QTest::newRow("Or of numbers is bitwise") << "5 Or 3"
+                                              << "7";
+    QTest::newRow("Null And False") << "Null And False"
+                                    << "0";
+    QTest::newRow("Null And True") << "Null And True" << null;
+    QTest::newRow("Null Or True") << "Null Or True"
+                                  << "-1";
+    QTest::newRow("Or below And") << "True Or 1=1 And False"
+                                  << "-1";
+    QTest::newRow("IIf of a comparison") << "IIf(1>2,\"y\",\"n\")"
+                                         << "n";
     QTest::newRow("on the title") << "UCase(Mid(BookTitle,1,3)) & Len(BookTitle)"
                                   << "GEN7";
 }
@@ -390,6 +513,24 @@ void TestStoredQueries::functionsGiveJetsValues()
     QVERIFY(jet);
     rows = bookList(*jet);
     QCOMPARE(rows.front(), value);
+}
+
+void TestStoredQueries::queriesInARingFailTheBookListAlone()
+{
+    if (!JetDatabase::available())
+        QSKIP("this build reads no Jet files");
+    // small-ordered.mdb with its table Books made a stored query (Type 5 in MSysObjects) of the same
+    // Id as qryBooktitles: qryBooktitles reads Books, which reads Books, and so on.
+    QByteArray bytes = jetVariant(QString(), QString());
+    const QByteArray booksTable = QByteArray::fromHex("180000000100000f0100"); // Id 24, ParentId, Type 1
+    const QByteArray booksQuery = QByteArray::fromHex("090000800100000f0500"); // qryBooktitles' Id, Type 5
+    QCOMPARE(bytes.count(booksTable), 1);
+    bytes.replace(booksTable, booksQuery);
+    const auto jet = openJet(bytes);
+    QVERIFY(jet);
+    QCOMPARE(bookList(*jet), QStringList{"fails: the stored query Books cannot be rebuilt: it reads from "
+                                         "itself (Books, Books)"});
+    QCOMPARE(wept(*jet), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStoredQueries)

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -237,37 +238,58 @@ void failingView(Connection& connection, const QString& name, const QString& mes
             .arg(quoted(name.toUtf8()), QString(message).replace(QLatin1Char('\''), QStringLiteral("''"))));
 }
 
-// The SELECT that stands for the stored query `query`; first makes views of the stored queries it reads
-// from. On failure (its parts cannot be read, a part cannot be rebuilt), throws Failure naming the part.
-QString rebuiltSql(Connection& connection, const QueryObject& query, int depth);
+// The stored queries being rebuilt, each reading from the next: the query rebuilt now is the last.
+using Readers = std::vector<QString>;
 
-// Makes the stored query `name` a view, and first the stored queries it reads from.
-void rebuild(Connection& connection, const QString& name, const QueryObject& query, int depth)
+// A stored query read from another that could not be rebuilt: the reader fails with its reason.
+struct SourceFailed {
+    QString reason;
+};
+
+// The SELECT that stands for the stored query `query`, the last of `readers`; first makes views of the
+// stored queries it reads from. On failure (its parts cannot be read, a part cannot be rebuilt, it
+// reads from itself through other queries), throws Failure naming the part; a query it reads from that
+// fails throws SourceFailed.
+QString rebuiltSql(Connection& connection, const QueryObject& query, Readers& readers);
+
+// Makes the stored query `name` a view, and first the stored queries it reads from (`readers` are
+// the queries that read it, in turn). Returns nothing on success; otherwise `name` is a view that
+// fails with the reason wherever it is read, and returns the reason.
+std::optional<QString> rebuild(Connection& connection, const QString& name, const QueryObject& query,
+                               Readers& readers)
 {
-    QString sql;
-    try {
-        sql = rebuiltSql(connection, query, depth);
-    } catch (const Failure& failure) {
-        if (!isTable(connection, name))
-            failingView(
-                connection, name,
-                QStringLiteral("the stored query %1 cannot be rebuilt: %2").arg(name, failure.description()));
-        return;
-    }
-    // Queries that read from each other in a ring: the inner call has made the view already.
     if (isTable(connection, name))
-        return;
+        return std::nullopt; // a table of the same name: it is read, not the query
+    QString sql;
+    readers.push_back(name);
+    try {
+        sql = rebuiltSql(connection, query, readers);
+        readers.pop_back();
+    } catch (const SourceFailed& failed) {
+        readers.pop_back();
+        failingView(connection, name, failed.reason);
+        return failed.reason;
+    } catch (const Failure& failure) {
+        readers.pop_back();
+        const QString reason =
+            QStringLiteral("the stored query %1 cannot be rebuilt: %2").arg(name, failure.description());
+        failingView(connection, name, reason);
+        return reason;
+    }
     try {
         connection.exec(QStringLiteral("CREATE VIEW %1 AS %2").arg(quoted(name.toUtf8()), sql));
     } catch (const Failure& failure) {
-        failingView(connection, name,
-                    QStringLiteral("the stored query %1 cannot run: %2").arg(name, failure.description()));
+        const QString reason =
+            QStringLiteral("the stored query %1 cannot run: %2").arg(name, failure.description());
+        failingView(connection, name, reason);
+        return reason;
     }
+    return std::nullopt;
 }
 
-QString rebuiltSql(Connection& connection, const QueryObject& query, int depth)
+QString rebuiltSql(Connection& connection, const QueryObject& query, Readers& readers)
 {
-    if (depth > 8)
+    if (readers.size() > 9)
         throw Failure(QStringLiteral("it reads from queries nested too deep"));
     std::vector<JetQuery::Part> parts;
     try {
@@ -291,8 +313,23 @@ QString rebuiltSql(Connection& connection, const QueryObject& query, int depth)
     for (const JetQuery::Part& part : parts) {
         if (part.attribute != 5 || isTable(connection, part.name1))
             continue;
-        if (const auto source = storedQuery(connection, part.name1))
-            rebuild(connection, part.name1, *source, depth + 1);
+        const auto source = storedQuery(connection, part.name1);
+        if (!source)
+            continue;
+        // Jet refuses a query that reads from itself, through other queries or not: the ring, from
+        // this query round to it again.
+        const auto ring = std::find_if(readers.begin(), readers.end(), [&](const QString& reader) {
+            return reader.compare(part.name1, Qt::CaseInsensitive) == 0;
+        });
+        if (ring != readers.end()) {
+            QStringList names{readers.back()};
+            for (auto r = ring; r + 1 != readers.end(); ++r)
+                names << *r;
+            names << readers.back();
+            throw Failure(QStringLiteral("it reads from itself (%1)").arg(names.join(QStringLiteral(", "))));
+        }
+        if (const auto failed = rebuild(connection, part.name1, *source, readers))
+            throw SourceFailed{*failed};
     }
     return JetQuery::toSql(parts, query.flags);
 }
@@ -331,8 +368,10 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     try {
         presorted = load(*connection, stream);
         stream = QByteArray();
-        if (const auto query = storedQuery(*connection, QStringLiteral("qryBooktitles")))
-            rebuild(*connection, QStringLiteral("qryBooktitles"), *query, 0);
+        if (const auto query = storedQuery(*connection, QStringLiteral("qryBooktitles"))) {
+            Readers readers;
+            rebuild(*connection, QStringLiteral("qryBooktitles"), *query, readers);
+        }
         connection->exec(QStringLiteral("PRAGMA query_only = 1"));
     } catch (const Failure& failure) {
         throw Failure(

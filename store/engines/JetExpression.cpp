@@ -1,12 +1,8 @@
 #include "store/engines/JetExpression.h"
 
 #include "common/Failure.h"
-#include "store/engines/JetQuery.h"
-
 #include <QHash>
 #include <QStringList>
-
-#include <set>
 
 namespace JetQuery {
 
@@ -20,16 +16,6 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
 }
-
-namespace {
-
-QString stringLiteral(const QString& text)
-{
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
-           QLatin1Char('\'');
-}
-
-} // namespace
 
 std::vector<Token> tokenize(const QString& s)
 {
@@ -92,7 +78,7 @@ std::vector<Token> tokenize(const QString& s)
             if (twoCharacter.contains(two)) {
                 tokens.push_back({Token::Symbol, two});
                 i += 2;
-            } else if (QStringLiteral("=<>+-*/&(),.!").contains(c)) {
+            } else if (QStringLiteral("=<>+-*/\\&(),.!").contains(c)) {
                 tokens.push_back({Token::Symbol, QString(c)});
                 ++i;
             } else {
@@ -125,7 +111,13 @@ const QHash<QString, QString>& functions()
     return map;
 }
 
-// A Like pattern in Jet's wildcards (* ? #, [ ] lists) as the store's LIKE: * any run, ? one character.
+} // namespace
+
+QString sqlFunction(const QString& jet)
+{
+    return functions().value(jet.toLower());
+}
+
 QString likePattern(const QString& jet)
 {
     QString out;
@@ -141,72 +133,6 @@ QString likePattern(const QString& jet)
             out += c;
     }
     return out;
-}
-
-} // namespace
-
-QString expressionToSql(const QString& jet)
-{
-    const std::vector<Token> tokens = tokenize(jet);
-    static const std::set<QString> keywords = {
-        QStringLiteral("and"), QStringLiteral("or"),   QStringLiteral("not"),
-        QStringLiteral("is"),  QStringLiteral("null"), QStringLiteral("between"),
-        QStringLiteral("in"),  QStringLiteral("asc"),  QStringLiteral("desc")};
-    QStringList out;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const Token& t = tokens[i];
-        const bool calls = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Symbol &&
-                           tokens[i + 1].text == QLatin1String("(");
-        switch (t.kind) {
-        case Token::Number:
-            out << t.text;
-            break;
-        case Token::String:
-            out << stringLiteral(t.text);
-            break;
-        case Token::Symbol:
-            if (t.text == QLatin1String("&"))
-                out << QStringLiteral("||");
-            else if (t.text == QLatin1String("!"))
-                out << QStringLiteral(".");
-            else
-                out << t.text;
-            break;
-        case Token::Identifier: {
-            const QString word = t.text.toLower();
-            const bool bracketed = t.bracketed;
-            if (calls && !bracketed) {
-                const auto f = functions().constFind(word);
-                if (f == functions().constEnd())
-                    cannot(QStringLiteral("the function %1()").arg(t.text));
-                out << *f;
-            } else if (!bracketed && keywords.count(word)) {
-                out << word.toUpper();
-            } else if (!bracketed && word == QLatin1String("like")) {
-                if (i + 1 >= tokens.size() || tokens[i + 1].kind != Token::String)
-                    cannot(QStringLiteral("a Like whose pattern is not a text"));
-                out << QStringLiteral("LIKE") << stringLiteral(likePattern(tokens[++i].text));
-            } else if (!bracketed && word == QLatin1String("mod")) {
-                out << QStringLiteral("%");
-            } else if (!bracketed && word == QLatin1String("true")) {
-                // Jet's True is -1; here comparisons and Yes/No columns give 1, so True is 1 as well.
-                out << QStringLiteral("1");
-            } else if (!bracketed && word == QLatin1String("false")) {
-                out << QStringLiteral("0");
-            } else if (!bracketed && (word == QLatin1String("xor") || word == QLatin1String("eqv") ||
-                                      word == QLatin1String("imp") || word == QLatin1String("select"))) {
-                cannot(QStringLiteral("the operator %1").arg(t.text));
-            } else {
-                out << quoted(t.text);
-            }
-            break;
-        }
-        }
-    }
-    QString sql = out.join(QLatin1Char(' '));
-    sql.replace(QStringLiteral(" . "), QStringLiteral("."));
-    sql.replace(QStringLiteral(" ("), QStringLiteral("("));
-    return sql;
 }
 
 } // namespace JetQuery

@@ -22,6 +22,16 @@ std::vector<Token> tokenize(const QString& jet);
 // `identifier` as an SQLite identifier, in double quotes.
 QString quoted(const QString& identifier);
 
+// The SQLite function that stands for Jet's function `jet` (any letter case): the store's own
+// (jet_cstr, …) or SQLite's where it has Jet's rules (abs, count, iif, …); empty for one it does not
+// know.
+QString sqlFunction(const QString& jet);
+
+// On success, returns a Like pattern in Jet's wildcards as the store's LIKE pattern: * any run, ?
+// one character. On failure (#, a [ ] list, or a % or _ the store would read as its own), throws
+// Failure naming it.
+QString likePattern(const QString& jet);
+
 // Throws Failure with `part` as description: what could not be rebuilt.
 [[noreturn]] void cannot(const QString& part);
 

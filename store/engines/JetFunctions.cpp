@@ -19,7 +19,14 @@
 // - length() and substr() count code points; Jet counts UTF-16 units, as QString does.
 // - instr() and replace() compare case for case; Jet's InStr and Replace compare text without regard
 //   to case unless their compare argument is 0 (binary), as its comparisons in queries do.
-// - Replace starts its result at its start argument and stops after count replacements.
+// - Replace starts its result at its start argument and stops after count replacements; like Space
+//   and String it makes no text longer than maxMadeCharacters ("Out of string space").
+// - upper() and lower() fold ASCII only; UCase and LCase map every character to one character, as
+//   Windows does (ß stays ß), in time linear in the length (QString's toUpper, which makes "SS" of
+//   it, takes time that grows with the square of the length then). InStr and Replace search in
+//   linear time too (JetValue::TextSearch).
+// - The operators + / \ Mod & And Or Not (see add and below): SQLite's + adds two texts as numbers,
+//   / of two whole numbers drops the fraction, % truncates its operands, || of a null is null.
 namespace {
 
 using JetValue::Error;
@@ -104,9 +111,9 @@ template <int Kind> void textFunction(sqlite3_context* c, int argc, sqlite3_valu
             --to;
         return resultText(c, s.mid(from, to - from));
     case 3:
-        return resultText(c, s.toUpper());
+        return resultText(c, JetValue::upper(s));
     case 4:
-        return resultText(c, s.toLower());
+        return resultText(c, JetValue::lower(s));
     case 5:
         return sqlite3_result_int64(c, s.size());
     case 6:
@@ -140,7 +147,7 @@ void instr(sqlite3_context* c, int argc, sqlite3_value** argv)
         return sqlite3_result_int64(c, 0);
     if (t.isEmpty())
         return sqlite3_result_int64(c, start);
-    sqlite3_result_int64(c, s.indexOf(t, qsizetype(start - 1), rule) + 1);
+    sqlite3_result_int64(c, JetValue::TextSearch(t, rule).in(s, qsizetype(start - 1)) + 1);
 }
 
 // Replace(text, sought, with[, start[, count[, compare]]]).
@@ -157,15 +164,26 @@ void replace(sqlite3_context* c, int argc, sqlite3_value** argv)
     const QString rest = s.mid(qsizetype(start - 1));
     if (sought.isEmpty() || most == 0)
         return resultText(c, rest);
+    // The places are found twice, to count them first: the result's length is known before it is made.
+    const JetValue::TextSearch search(sought, rule);
+    const auto next = [&](qsizetype from, qint64 done) {
+        return most >= 0 && done >= most ? qsizetype(-1) : search.in(rest, from);
+    };
+    qint64 found = 0;
+    for (qsizetype at = next(0, 0); at >= 0; at = next(at + sought.size(), found))
+        ++found;
+    const qint64 length = qint64(rest.size()) + found * (qint64(with.size()) - qint64(sought.size()));
+    if (length > maxMadeCharacters)
+        throw Error{JetValue::outOfStringSpace};
     QString out;
+    out.reserve(qsizetype(length));
     qsizetype at = 0;
-    for (qint64 done = 0; most < 0 || done < most; ++done) {
-        const qsizetype found = rest.indexOf(sought, at, rule);
-        if (found < 0)
-            break;
-        out += QStringView(rest).mid(at, found - at);
+    qint64 done = 0;
+    for (qsizetype place = next(0, 0); place >= 0; place = next(at, done)) {
+        out += QStringView(rest).mid(at, place - at);
         out += with;
-        at = found + sought.size();
+        at = place + sought.size();
+        ++done;
     }
     out += QStringView(rest).mid(at);
     resultText(c, out);
@@ -211,10 +229,94 @@ void nz(sqlite3_context* c, int argc, sqlite3_value** argv)
         sqlite3_result_text(c, "", 0, SQLITE_STATIC);
 }
 
-// IsNull gives 1 for true, as SQLite's comparisons do and as the rebuilt True is (Jet's True is -1).
+// IsNull gives Jet's True, -1, or False, 0.
 void isnull(sqlite3_context* c, int, sqlite3_value** argv)
 {
-    sqlite3_result_int(c, JetValue::isNull(argv[0]) ? 1 : 0);
+    sqlite3_result_int(c, JetValue::isNull(argv[0]) ? -1 : 0);
+}
+
+// The operators that SQLite's differ from (JetExpressionParser writes them as these calls). Each
+// gives null for a null, except & (a null is an empty text, both null give null) and And and Or (a
+// null with False, or with True, gives what Jet's three-valued logic does).
+
+// a / b: always a real division (SQLite's of two whole numbers drops the fraction).
+void divide(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    if (JetValue::isNull(argv[0]) || JetValue::isNull(argv[1]))
+        return sqlite3_result_null(c);
+    const double a = JetValue::number(argv[0]);
+    const double b = JetValue::number(argv[1]);
+    if (b == 0)
+        throw Error{a == 0 ? JetValue::overflow : JetValue::divisionByZero};
+    sqlite3_result_double(c, a / b);
+}
+
+// a \ b and a Mod b: on both numbers rounded half to even to Longs, the quotient truncated toward
+// zero, the remainder with the sign of a.
+template <bool Remainder> void wholeDivision(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    if (JetValue::isNull(argv[0]) || JetValue::isNull(argv[1]))
+        return sqlite3_result_null(c);
+    const qint64 a = JetValue::longNumber(argv[0]);
+    const qint64 b = JetValue::longNumber(argv[1]);
+    if (b == 0)
+        throw Error{JetValue::divisionByZero};
+    if (Remainder)
+        return sqlite3_result_int64(c, a % b);
+    if (a / b > JetValue::longHighest)
+        throw Error{JetValue::overflow}; // the lowest Long \ -1
+    sqlite3_result_int64(c, a / b);
+}
+
+// a + b: two texts joined, as Jet's + does them; otherwise numbers added (a text read as a number).
+void add(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    if (JetValue::isNull(argv[0]) || JetValue::isNull(argv[1]))
+        return sqlite3_result_null(c);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT && sqlite3_value_type(argv[1]) == SQLITE_TEXT)
+        return resultText(c, JetValue::text(argv[0]) + JetValue::text(argv[1]));
+    qint64 sum = 0;
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER &&
+        !__builtin_add_overflow(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]), &sum))
+        return sqlite3_result_int64(c, sum);
+    sqlite3_result_double(c, JetValue::number(argv[0]) + JetValue::number(argv[1]));
+}
+
+// a & b: both as text, a null taken as an empty text.
+void concat(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    const bool nullA = JetValue::isNull(argv[0]);
+    const bool nullB = JetValue::isNull(argv[1]);
+    if (nullA && nullB)
+        return sqlite3_result_null(c);
+    resultText(c,
+               (nullA ? QString() : JetValue::text(argv[0])) + (nullB ? QString() : JetValue::text(argv[1])));
+}
+
+// And, Or, Not of numbers, bit by bit on Longs; on True (-1) and False (0) they are the logical ones.
+template <bool Or> void bitwise(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    const bool nullA = JetValue::isNull(argv[0]);
+    const bool nullB = JetValue::isNull(argv[1]);
+    if (nullA && nullB)
+        return sqlite3_result_null(c);
+    if (nullA || nullB) {
+        // Null And False is False, Null Or True is True; anything else with a null is null.
+        const qint64 other = JetValue::longNumber(argv[nullA ? 1 : 0]);
+        if (other == (Or ? -1 : 0))
+            return sqlite3_result_int64(c, other);
+        return sqlite3_result_null(c);
+    }
+    const qint64 a = JetValue::longNumber(argv[0]);
+    const qint64 b = JetValue::longNumber(argv[1]);
+    sqlite3_result_int64(c, Or ? (a | b) : (a & b));
+}
+
+void bitwiseNot(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    if (JetValue::isNull(argv[0]))
+        return sqlite3_result_null(c);
+    sqlite3_result_int64(c, ~JetValue::longNumber(argv[0]));
 }
 
 void fail(sqlite3_context* c, int, sqlite3_value** argv)
@@ -254,6 +356,14 @@ const Function functions[] = {
     {"jet_string", 2, 2, string},
     {"jet_nz", 1, 2, nz},
     {"jet_isnull", 1, 1, isnull},
+    {"jet_add", 2, 2, add},
+    {"jet_divide", 2, 2, divide},
+    {"jet_intdiv", 2, 2, wholeDivision<false>},
+    {"jet_mod", 2, 2, wholeDivision<true>},
+    {"jet_concat", 2, 2, concat},
+    {"jet_and", 2, 2, bitwise<false>},
+    {"jet_or", 2, 2, bitwise<true>},
+    {"jet_not", 1, 1, bitwiseNot},
     {"jet_fail", 1, 1, fail},
 };
 

@@ -11,7 +11,10 @@ struct sqlite3;
 // them, so a converted view runs the same on an SQLite file.
 //
 // Rebuilt: CStr, CInt, CLng, CDbl, Val, Str; Trim, LTrim, RTrim, UCase, LCase, Left, Right, Mid,
-// Len, InStr, Replace, Space, String; Nz, IsNull. IIf is SQLite's own iif (see JetExpression).
+// Len, InStr, Replace, Space, String; Nz, IsNull; and the operators whose meaning SQLite's differ
+// from: / \ Mod & and the bitwise And, Or, Not (jet_divide, jet_intdiv, jet_mod, jet_concat, jet_and,
+// jet_or, jet_not). IIf is SQLite's own iif (see JetExpressionParser). Every function takes time
+// linear in the length of its texts.
 namespace JetFunctions {
 
 // On success, returns SQLITE_OK and `db` has every function above; otherwise an SQLite error code.

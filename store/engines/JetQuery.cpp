@@ -54,10 +54,10 @@ QString outputName(const Part& column, int& expressionCount)
     return QStringLiteral("Expr%1").arg(1000 + expressionCount++);
 }
 
-QString within(const QString& part, const QString& expression)
+QString within(const QString& part, const QString& expression, bool condition = false)
 {
     try {
-        return expressionToSql(expression);
+        return condition ? conditionToSql(expression) : expressionToSql(expression);
     } catch (const Failure& failure) {
         throw Failure(QStringLiteral("%1 \"%2\": %3").arg(part, expression, failure.description()));
     }
@@ -103,7 +103,7 @@ QString fromClause(const std::vector<Part>& tables, const std::vector<Part>& joi
         else
             cannot(QStringLiteral("the join of %1 and %2 (of kind %3)").arg(j.name1, j.name2).arg(j.flag));
         const QString on =
-            QStringLiteral(" ON ") + within(QStringLiteral("the join condition"), j.expression);
+            QStringLiteral(" ON ") + within(QStringLiteral("the join condition"), j.expression, true);
         const auto gl = groupOf(l->second);
         const auto gr = groupOf(r->second);
         if (gl && gr && *gl == *gr) {
@@ -140,7 +140,10 @@ QString fromClause(const std::vector<Part>& tables, const std::vector<Part>& joi
 
 } // namespace
 
-QString toSql(const std::vector<Part>& parts, int objectFlags)
+namespace {
+
+// Fails for a query that is not a select query, by the kind its Flags in MSysObjects give.
+void requireSelect(int objectFlags)
 {
     static const std::map<int, QString> kinds = {
         {16, QStringLiteral("a crosstab query")},      {32, QStringLiteral("a delete query")},
@@ -153,11 +156,19 @@ QString toSql(const std::vector<Part>& parts, int objectFlags)
         cannot(kind != kinds.end() ? kind->second
                                    : QStringLiteral("a query of kind %1").arg(objectFlags & 0xF0));
     }
+}
 
-    int flags = 0;
-    QString topValue;
+// A query's rows of MSysQueries sorted by what they are, its conditions and groups already rebuilt.
+struct Sorted {
+    int flags = 0;    // the flag row's select options
+    QString topValue; // TOP's count, as the flag row writes it
     std::vector<Part> tables, joins, columns, orders;
     QStringList where, groupBy, having;
+};
+
+Sorted sorted(const std::vector<Part>& parts)
+{
+    Sorted q;
     for (const Part& p : parts) {
         switch (p.attribute) {
         case startAttribute:
@@ -170,60 +181,69 @@ QString toSql(const std::vector<Part>& parts, int objectFlags)
         case parameterAttribute:
             cannot(QStringLiteral("the parameter %1").arg(p.name1));
         case flagAttribute:
-            flags = p.flag < 0 ? 0 : p.flag;
-            topValue = p.name1;
+            q.flags = p.flag < 0 ? 0 : p.flag;
+            q.topValue = p.name1;
             break;
         case remoteDatabaseAttribute:
             cannot(QStringLiteral("a source in another database"));
         case tableAttribute:
-            tables.push_back(p);
+            q.tables.push_back(p);
             break;
         case columnAttribute:
-            columns.push_back(p);
+            q.columns.push_back(p);
             break;
         case joinAttribute:
-            joins.push_back(p);
+            q.joins.push_back(p);
             break;
         case whereAttribute:
-            where << within(QStringLiteral("WHERE"), p.expression);
+            q.where << within(QStringLiteral("WHERE"), p.expression, true);
             break;
         case groupByAttribute:
-            groupBy << within(QStringLiteral("GROUP BY"), p.expression);
+            q.groupBy << within(QStringLiteral("GROUP BY"), p.expression);
             break;
         case havingAttribute:
-            having << within(QStringLiteral("HAVING"), p.expression);
+            q.having << within(QStringLiteral("HAVING"), p.expression, true);
             break;
         case orderByAttribute:
-            orders.push_back(p);
+            q.orders.push_back(p);
             break;
         default:
             cannot(QStringLiteral("a part it does not know (attribute %1)").arg(p.attribute));
         }
     }
-    if (flags & ~(selectStar | distinct | ownerAccess | distinctRow | top | percent))
-        cannot(QStringLiteral("the select options %1").arg(flags));
-    if (flags & percent)
+    if (q.flags & ~(selectStar | distinct | ownerAccess | distinctRow | top | percent))
+        cannot(QStringLiteral("the select options %1").arg(q.flags));
+    if (q.flags & percent)
         cannot(QStringLiteral("TOP … PERCENT"));
-    if ((flags & distinctRow) && tables.size() > 1)
+    if ((q.flags & distinctRow) && q.tables.size() > 1)
         cannot(QStringLiteral("DISTINCTROW over several tables"));
-    if (tables.empty())
+    if (q.tables.empty())
         cannot(QStringLiteral("a query without a table"));
+    return q;
+}
 
+// The select list, each column with the name Jet gives it; `names` receives those names, quoted.
+QString selectList(const Sorted& q, QStringList& names)
+{
     QStringList select;
-    QStringList names;
     int expressionCount = 0;
-    if (flags & selectStar)
+    if (q.flags & selectStar)
         select << QStringLiteral("*");
-    for (const Part& c : columns) {
+    for (const Part& c : q.columns) {
         const QString name = outputName(c, expressionCount);
         select << within(QStringLiteral("the column"), c.expression) + QStringLiteral(" AS ") + quoted(name);
         names << quoted(name);
     }
     if (select.isEmpty())
         cannot(QStringLiteral("a query without a column"));
+    return select.join(QStringLiteral(", "));
+}
 
+// The ORDER BY terms, each with its direction.
+QStringList orderTerms(const Sorted& q)
+{
     QStringList order;
-    for (const Part& o : orders) {
+    for (const Part& o : q.orders) {
         QString term = within(QStringLiteral("ORDER BY"), o.expression);
         if (o.name1.startsWith(QLatin1Char('D'), Qt::CaseInsensitive))
             term += QStringLiteral(" DESC");
@@ -231,35 +251,45 @@ QString toSql(const std::vector<Part>& parts, int objectFlags)
             cannot(QStringLiteral("ORDER BY \"%1\" with the direction \"%2\"").arg(o.expression, o.name1));
         order << term;
     }
+    return order;
+}
 
-    QString body = (flags & distinct) ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
-    const QString selectList = select.join(QStringLiteral(", "));
-    QString rest = QStringLiteral(" FROM ") + fromClause(tables, joins);
-    if (!where.isEmpty())
-        rest += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!groupBy.isEmpty())
-        rest += QStringLiteral(" GROUP BY ") + groupBy.join(QStringLiteral(", "));
-    if (!having.isEmpty())
-        rest += QStringLiteral(" HAVING ") + having.join(QStringLiteral(" AND "));
+} // namespace
+
+QString toSql(const std::vector<Part>& parts, int objectFlags)
+{
+    requireSelect(objectFlags);
+    const Sorted q = sorted(parts);
+    QStringList names;
+    const QString select =
+        ((q.flags & distinct) ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ")) +
+        selectList(q, names);
+    QString rest = QStringLiteral(" FROM ") + fromClause(q.tables, q.joins);
+    if (!q.where.isEmpty())
+        rest += QStringLiteral(" WHERE ") + q.where.join(QStringLiteral(" AND "));
+    if (!q.groupBy.isEmpty())
+        rest += QStringLiteral(" GROUP BY ") + q.groupBy.join(QStringLiteral(", "));
+    if (!q.having.isEmpty())
+        rest += QStringLiteral(" HAVING ") + q.having.join(QStringLiteral(" AND "));
+    const QStringList order = orderTerms(q);
     const QString orderBy = order.join(QStringLiteral(", "));
 
-    if (!(flags & top))
-        return body + selectList + rest +
-               (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy);
+    if (!(q.flags & top))
+        return select + rest + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderBy);
 
     bool ok = false;
-    const qlonglong count = topValue.trimmed().toLongLong(&ok);
+    const qlonglong count = q.topValue.trimmed().toLongLong(&ok);
     if (!ok || count < 0)
-        cannot(QStringLiteral("TOP \"%1\"").arg(topValue));
+        cannot(QStringLiteral("TOP \"%1\"").arg(q.topValue));
     if (order.isEmpty())
-        return body + selectList + rest + QStringLiteral(" LIMIT %1").arg(count);
-    if (flags & selectStar)
+        return select + rest + QStringLiteral(" LIMIT %1").arg(count);
+    if (q.flags & selectStar)
         cannot(QStringLiteral("TOP with * and ORDER BY"));
     // Jet's TOP keeps the rows that tie with the last one.
     return QStringLiteral(
-               "SELECT %1 FROM (%2%3, RANK() OVER (ORDER BY %4) AS \"jet_rank\"%5) WHERE \"jet_rank\" <= %6 "
+               "SELECT %1 FROM (%2, RANK() OVER (ORDER BY %3) AS \"jet_rank\"%4) WHERE \"jet_rank\" <= %5 "
                "ORDER BY \"jet_rank\"")
-        .arg(names.join(QStringLiteral(", ")), body, selectList, orderBy, rest)
+        .arg(names.join(QStringLiteral(", ")), select, orderBy, rest)
         .arg(count);
 }
 

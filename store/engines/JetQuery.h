@@ -29,10 +29,15 @@ struct Part {
 // could not rebuild.
 QString toSql(const std::vector<Part>& parts, int objectFlags);
 
-// On success, returns the SQLite form of one Jet expression (identifiers in brackets, strings in
-// double quotes, & for concatenation, Like with * and ?, True and False (1 and 0, as SQLite's
-// comparisons give), Mod, Jet's conversions and text functions). On failure, throws Failure naming what it
-// does not know.
+// On success, returns the SQLite form of one Jet expression, a value with Jet's meaning: identifiers
+// in brackets, texts in either quotes, Jet's operators by Jet's precedence (/ real division, \ and
+// Mod on numbers rounded half to even, & taking a null for an empty text, comparisons without regard
+// to case giving True (-1) or False (0), And, Or and Not bitwise on numbers), Like with * and ?, Jet's
+// conversions and text functions. On failure, throws Failure naming what it does not know.
 QString expressionToSql(const QString& jet);
+
+// As expressionToSql, for an expression read as a condition (WHERE, HAVING, a join's ON): a
+// comparison is left as SQLite gives it (1 or 0), which tests the same as Jet's -1 and 0.
+QString conditionToSql(const QString& jet);
 
 } // namespace JetQuery

@@ -162,9 +162,14 @@ qint64 wholeNumber(sqlite3_value* value, qint64 lowest, qint64 highest)
     return qint64(rounded);
 }
 
+qint64 longNumber(sqlite3_value* value)
+{
+    return wholeNumber(value, longLowest, longHighest);
+}
+
 qint64 count(sqlite3_value* value, qint64 lowest)
 {
-    const qint64 n = wholeNumber(value, -2147483648LL, 2147483647LL);
+    const qint64 n = longNumber(value);
     if (n < lowest)
         throw Error{invalidCall};
     return n;
@@ -179,6 +184,92 @@ double leadingNumber(const QString& text)
     }
     qsizetype i = 0;
     return scanned(packed, i).value_or(0.0);
+}
+
+namespace {
+
+bool isPair(const QString& s, qsizetype high)
+{
+    return high + 1 < s.size() && s[high].isHighSurrogate() && s[high + 1].isLowSurrogate();
+}
+
+// `s` with every character mapped by `map`, one character to one; a character beyond 16 bits whose
+// mapping would not be one too stays as it is.
+template <typename Map> QString mapped(const QString& s, Map map)
+{
+    QString out(s.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        if (isPair(s, i)) {
+            const char32_t m = map(QChar::surrogateToUcs4(s[i], s[i + 1]));
+            const bool wide = QChar::requiresSurrogates(m);
+            to[i] = wide ? QChar(QChar::highSurrogate(m)) : s[i];
+            to[i + 1] = wide ? QChar(QChar::lowSurrogate(m)) : s[i + 1];
+            ++i;
+        } else {
+            to[i] = QChar(char16_t(map(s[i].unicode())));
+        }
+    }
+    return out;
+}
+
+// The unit at `i` of `s` folded for a comparison without regard to case, a pair of units as one
+// character (by mapped's rule).
+char16_t foldedAt(const QString& s, qsizetype i)
+{
+    const bool low = i > 0 && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
+    if (!isPair(s, i) && !low)
+        return QChar::toCaseFolded(s[i].unicode());
+    const qsizetype high = low ? i - 1 : i;
+    const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(s[high], s[high + 1]));
+    if (!QChar::requiresSurrogates(f))
+        return s[i].unicode();
+    return low ? QChar::lowSurrogate(f) : QChar::highSurrogate(f);
+}
+
+} // namespace
+
+QString upper(const QString& text)
+{
+    return mapped(text, [](char32_t c) { return QChar::toUpper(c); });
+}
+
+QString lower(const QString& text)
+{
+    return mapped(text, [](char32_t c) { return QChar::toLower(c); });
+}
+
+TextSearch::TextSearch(const QString& sought, Qt::CaseSensitivity rule)
+    : m_sought(sought), m_rule(rule), m_border(std::size_t(sought.size()) + 1, 0)
+{
+    if (rule == Qt::CaseInsensitive) {
+        for (qsizetype i = 0; i < sought.size(); ++i)
+            m_sought[i] = QChar(foldedAt(sought, i));
+    }
+    for (qsizetype q = 1; q < m_sought.size(); ++q) {
+        qsizetype k = m_border[std::size_t(q)];
+        while (k > 0 && m_sought[q] != m_sought[k])
+            k = m_border[std::size_t(k)];
+        if (m_sought[q] == m_sought[k])
+            ++k;
+        m_border[std::size_t(q) + 1] = k;
+    }
+}
+
+qsizetype TextSearch::in(const QString& text, qsizetype from) const
+{
+    const qsizetype m = m_sought.size();
+    qsizetype k = 0;
+    for (qsizetype i = from; i < text.size(); ++i) {
+        const QChar c = m_rule == Qt::CaseInsensitive ? QChar(foldedAt(text, i)) : text[i];
+        while (k > 0 && c != m_sought[k])
+            k = m_border[std::size_t(k)];
+        if (c == m_sought[k])
+            ++k;
+        if (k == m)
+            return i - m + 1;
+    }
+    return -1;
 }
 
 } // namespace JetValue

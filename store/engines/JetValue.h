@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 struct sqlite3_value;
 
@@ -17,6 +18,7 @@ inline constexpr const char* typeMismatch = "Type mismatch";
 inline constexpr const char* overflow = "Overflow";
 inline constexpr const char* invalidCall = "Invalid procedure call or argument";
 inline constexpr const char* outOfStringSpace = "Out of string space";
+inline constexpr const char* divisionByZero = "Division by zero";
 inline constexpr const char* wrongArguments =
     "Wrong number of arguments used with function in query expression";
 
@@ -52,6 +54,12 @@ double roundedHalfToEven(double number);
 // On failure (null, not a number, out of the range: Overflow), throws Error.
 qint64 wholeNumber(sqlite3_value* value, qint64 lowest, qint64 highest);
 
+inline constexpr qint64 longLowest = -2147483648LL;
+inline constexpr qint64 longHighest = 2147483647LL;
+
+// wholeNumber(value, longLowest, longHighest): a Long, as \, Mod, And, Or and Not take their operands.
+qint64 longNumber(sqlite3_value* value);
+
 // On success, returns `value` as a count for a text function (Left's length, Mid's start): a whole
 // number of at least `lowest`. On failure (null, not a number, below `lowest`), throws Error.
 qint64 count(sqlite3_value* value, qint64 lowest);
@@ -59,5 +67,26 @@ qint64 count(sqlite3_value* value, qint64 lowest);
 // Val(text): the number at the start of `text` once every blank, tab and line feed is removed,
 // reading as far as it makes a number (0 when none); &H and &O as in parsedNumber.
 double leadingNumber(const QString& text);
+
+// `text` in capitals (upper) or small letters (lower), each UTF-16 unit, or pair of units for a
+// character beyond them, mapped to one character as Jet's UCase and LCase map it; in linear time.
+QString upper(const QString& text);
+QString lower(const QString& text);
+
+// The places of one text in others, compared as `rule` says (without regard to case: each UTF-16
+// unit folded to one), in time linear in both lengths whatever the texts (Knuth, Morris and Pratt).
+class TextSearch {
+public:
+    TextSearch(const QString& sought, Qt::CaseSensitivity rule);
+
+    // The first place at or after `from` where the sought text starts in `text`, or -1. The sought
+    // text must not be empty.
+    qsizetype in(const QString& text, qsizetype from) const;
+
+private:
+    QString m_sought;
+    Qt::CaseSensitivity m_rule;
+    std::vector<qsizetype> m_border; // for each length of a match so far, the longest proper border
+};
 
 } // namespace JetValue
