@@ -76,8 +76,13 @@ if [ -f "$qt_prefix/.complete" ] && [ -f "$sqlite_prefix/.complete" ] && [ -f "$
 fi
 
 if [ ! -f "$libmdb_prefix/.complete" ]; then
+    begin "finding the mdbtools 1.0.0 source for libmdb"
+    if [ ! -f "$mdbtools_source" ]; then
+        echo "no mdbtools source at $mdbtools_source: put mdbtools-1.0.0.tar.gz there, or set" \
+            "LUMENQUILL_MDBTOOLS_SOURCE to the file's path" >&2
+        exit 1
+    fi
     say "libmdb 1.0.0 for Windows: a static library, seconds"
-    [ -f "$mdbtools_source" ] || { echo "no mdbtools source at $mdbtools_source" >&2; exit 1; }
     begin "unpacking $mdbtools_source and applying $(basename "$mdbtools_patch")"
     rm -rf "$deps/src/mdbtools-1.0.0"
     mkdir -p "$deps/src"
