@@ -63,6 +63,7 @@ folder="$WINEPREFIX/drive_c/Bíblia"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 exe=$(cd "$folder" && ls -d */lumenquill.exe)
+"$(dirname "$0")/check-documents.sh" "$folder/${exe%/*}" || fail "the zip's texts"
 echo "== starting C:\\Bíblia\\${exe//\//\\}"
 (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >"$work/program.log" 2>&1 &
 program_pid=$!
