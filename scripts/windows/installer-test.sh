@@ -72,8 +72,9 @@ estimated=$("$wine" reg query "$key" /v EstimatedSize 2>/dev/null | sed -n 's/.*
 [ -n "$estimated" ] || fail "the uninstall entry has no EstimatedSize"
 estimated=$((16#$estimated))
 actual=$(du -s -k --apparent-size "$installed" | cut -f1)
-[ "$estimated" -ge $((actual * 9 / 10)) ] && [ "$estimated" -le $((actual * 11 / 10)) ] ||
+if [ "$estimated" -lt $((actual * 9 / 10)) ] || [ "$estimated" -gt $((actual * 11 / 10)) ]; then
     fail "EstimatedSize is $estimated KiB, the installed files $actual KiB"
+fi
 echo "== installed for the user: $(find "$installed" -type f | wc -l) files ($estimated KiB), a Start-menu entry" \
     "starting in Documents, an uninstall entry"
 
