@@ -195,6 +195,10 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     rm -rf "$qt_prefix"
     cmake --install "$deps/src/qt6-base-build" >/dev/null
     cp -r "$deps/src/qt6-base/LICENSES" "$qt_prefix/" # the zip carries Qt's LGPL-3
+    # and the terms of the other projects' code the DLLs contain
+    # shellcheck disable=SC2046 # one folder name a word
+    "$source_dir/scripts/windows/qt-third-party.py" "$deps/src/qt6-base" "$qt_prefix/THIRD-PARTY.txt" \
+        $(cat "$source_dir/scripts/windows/qt-third-party.list")
     touch "$qt_prefix/.complete"
     say "Qt done: $qt_prefix"
 fi

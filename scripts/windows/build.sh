@@ -73,6 +73,16 @@ qt_licenses="$qt/LICENSES"
 [ -d "$qt_licenses" ] || qt_licenses="$deps/src/qt6-base/LICENSES"
 copyright="$linux_build/packaging/generated/copyright"
 [ -f "$copyright" ] || cmake --build "$linux_build" --target packaging_documents >/dev/null
+# The terms of the other projects' code in the Qt DLLs, written by build-deps.sh from Qt's source (or
+# here into the build folder, for a Qt built before it did so, while that source is still there).
+qt_third_party="$qt/THIRD-PARTY.txt"
+if [ ! -f "$qt_third_party" ]; then
+    [ -d "$deps/src/qt6-base" ] || { echo "no $qt_third_party and no Qt source in $deps/src: run" \
+        "scripts/windows/build-deps.sh again after deleting $qt/.complete" >&2; exit 1; }
+    qt_third_party="$windows_build/Qt-third-party.txt"
+    # shellcheck disable=SC2046 # one folder name a word
+    scripts/windows/qt-third-party.py "$deps/src/qt6-base" "$qt_third_party" $(cat scripts/windows/qt-third-party.list)
+fi
 files=(
     "$windows_build/bin/lumenquill.exe" . "$windows_build/bin/lumenquill-import.exe" .
     "$qt/bin/Qt6Core.dll" . "$qt/bin/Qt6Gui.dll" . "$qt/bin/Qt6Widgets.dll" .
@@ -85,6 +95,7 @@ files=(
     LICENSE LICENSE.txt
     "$qt_licenses/GPL-3.0-only.txt" licenses/GPL-3.0.txt
     "$qt_licenses/LGPL-3.0-only.txt" licenses/LGPL-3.0.txt
+    "$qt_third_party" licenses/Qt-third-party.txt
     "$libmdb/COPYING.LIB" licenses/LGPL-2.0.txt
     scripts/windows/mdbtools-windows.patch licenses/mdbtools-windows.patch
     /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright licenses/MinGW-GCC-runtime.txt
@@ -101,7 +112,7 @@ scripts/windows/make-documents.py --deb-copyright "$copyright" --bible "$bible" 
     --templates packaging/windows --output "$folder" VERSION="$version" \
     QT_VERSION="$(version_of qt6-base-dev | sed 's/[+-].*//')" QT_PACKAGE_VERSION="$(version_of qt6-base-dev)" \
     SQLITE_VERSION="$(version_of libsqlite3-dev | sed 's/[+-].*//')" \
-    GCC_VERSION="$(x86_64-w64-mingw32-g++-posix -dumpfullversion)" \
+    GCC_VERSION="$(version_of gcc-mingw-w64-x86-64-posix-runtime | sed 's/[+-].*//')" \
     MINGW_VERSION="$(version_of mingw-w64-x86-64-dev | sed 's/[+-].*//')"
 # Every text file a Windows user opens with CR LF line ends (README.txt and COPYRIGHT.txt have them).
 find "$folder" \( -name '*.txt' -o -name '*.patch' \) -exec sed -i 's/\r*$/\r/' {} +

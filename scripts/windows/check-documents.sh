@@ -17,9 +17,10 @@ contains licenses/LGPL-3.0.txt "GNU LESSER GENERAL PUBLIC LICENSE" "Version 3, 2
 contains licenses/LGPL-2.0.txt "GNU LIBRARY GENERAL PUBLIC LICENSE" "Version 2, June 1991" "END OF TERMS AND CONDITIONS"
 contains licenses/MinGW-GCC-runtime.txt "GCC RUNTIME LIBRARY EXCEPTION"
 contains licenses/MinGW-w64-runtime.txt "winpthreads"
+contains licenses/Qt-third-party.txt "zlib" "PCRE2" "FreeType Project LICENSE" "HarfBuzz" "libpng"
 contains licenses/mdbtools-windows.patch "src/libmdb/iconv.c" "src/libmdb/file.c"
 contains README.txt "beside" "lumenquill.exe" "lumenquill-import --from-jet" "COPYRIGHT.txt"
-contains COPYRIGHT.txt "bible.mdb" "licenses\\GPL-3.0.txt" "licenses\\LGPL-3.0.txt" "licenses\\LGPL-2.0.txt" \
+contains COPYRIGHT.txt "bible.mdb" "licenses\\GPL-3.0.txt" "licenses\\LGPL-3.0.txt" "licenses\\LGPL-2.0.txt" "licenses\\Qt-third-party.txt" \
     "licenses\\mdbtools-windows.patch" "licenses\\MinGW-GCC-runtime.txt" "licenses\\MinGW-w64-runtime.txt"
 ! grep -q "/usr/share" "$folder/COPYRIGHT.txt" || fail "COPYRIGHT.txt points at /usr/share: $(grep /usr/share "$folder/COPYRIGHT.txt")"
 # Every executable and DLL the folder holds is named there (the installer's own uninstall.exe aside).
