@@ -57,6 +57,7 @@ private slots:
     void programManifestIsTakenBySystem();
     void importerNamesPathsWithBackslashes_data();
     void importerNamesPathsWithBackslashes();
+    void importerStartedByADoubleClickWaitsForAKey_data();
     void importerStartedByADoubleClickWaitsForAKey();
     void importerWithoutArgumentsInAPromptDoesNotWait();
 };
@@ -414,11 +415,25 @@ void TestWindows::importerNamesPathsWithBackslashes()
     QVERIFY2(!said.contains(QLatin1Char('/')), qPrintable(said));
 }
 
+void TestWindows::importerStartedByADoubleClickWaitsForAKey_data()
+{
+    QTest::addColumn<QString>("argument"); // empty: none
+    QTest::addColumn<QString>("said");
+    QTest::newRow("double-click") << ""
+                                  << "converts a Jet (Access) bible.mdb";
+    QTest::newRow("a file dropped on its icon") << "C:\\Bibles\\mine.mdb"
+                                                << "this build converts Jet files only";
+}
+
 void TestWindows::importerStartedByADoubleClickWaitsForAKey()
 {
-    // As Explorer starts a console program: a console of its own, and no arguments.
+    QFETCH(QString, argument);
+    QFETCH(QString, said);
+    // As Explorer starts a console program: a console of its own.
     std::wstring exe = QDir::toNativeSeparators(QStringLiteral(LUMENQUILL_IMPORT_EXE)).toStdWString();
     std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!argument.isEmpty())
+        commandLine += L" \"" + argument.toStdWString() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -459,7 +474,7 @@ void TestWindows::importerStartedByADoubleClickWaitsForAKey()
         if (output != INVALID_HANDLE_VALUE)
             CloseHandle(output);
     }
-    QVERIFY2(screen.contains(QStringLiteral("converts a Jet (Access) bible.mdb")), qPrintable(screen));
+    QVERIFY2(screen.contains(said), qPrintable(screen));
     QVERIFY2(!screen.contains(QStringLiteral("--list")), qPrintable(screen));
     QVERIFY2(screen.contains(QStringLiteral("Press any key to close this window.")), qPrintable(screen));
     QCOMPARE(WaitForSingleObject(process.hProcess, 1000), DWORD(WAIT_TIMEOUT)); // it waits still

@@ -65,24 +65,19 @@ int importModule(const ImportOptions& options, const std::function<ExitCode(Bibl
     return toInt(code);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    // --from-jet reads the Jet file in a second process of this executable.
-    JetReaderHost::runIfAsked(argc, argv);
 #ifdef LUMENQUILL_IMPORTER_SWORD
-    constexpr CommandLine::Edition edition = CommandLine::Edition::Full;
+constexpr CommandLine::Edition edition = CommandLine::Edition::Full;
 #else
-    // A build without libsword (the Windows one) converts Jet files only.
-    constexpr CommandLine::Edition edition = CommandLine::Edition::JetOnly;
+// A build without libsword (the Windows one) converts Jet files only.
+constexpr CommandLine::Edition edition = CommandLine::Edition::JetOnly;
 #endif
-    const std::vector<std::string> arguments = ConsoleArguments::of(argc, argv);
+
+// One run of the importer on its arguments; the exit code.
+int run(const std::vector<std::string>& arguments)
+{
     if (edition == CommandLine::Edition::JetOnly && arguments.empty()) {
-        // A double-click in Explorer: say what this is, and keep the console open until it is read.
+        // A double-click in Explorer: say what this is.
         std::cout << CommandLine::introduction();
-        if (OwnConsole::isOwn())
-            OwnConsole::waitForKey("\nPress any key to close this window.\n");
         return toInt(ExitCode::Usage);
     }
     const CommandLine commandLine(arguments, edition);
@@ -127,4 +122,18 @@ int main(int argc, char** argv)
     }
 #endif
     return importModule(options, [](BibleImport& importer) { return importer.run(); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --from-jet reads the Jet file in a second process of this executable.
+    JetReaderHost::runIfAsked(argc, argv);
+    const int code = run(ConsoleArguments::of(argc, argv));
+    // A console Explorer made for this run (a double-click, a file dropped on the icon) closes when the
+    // program ends: what it says stays until it is read.
+    if (OwnConsole::isOwn())
+        OwnConsole::waitForKey("\nPress any key to close this window.\n");
+    return code;
 }
