@@ -1,6 +1,7 @@
 #include "platform/widgets/FixedLook.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -12,6 +13,20 @@
 
 namespace {
 
+// The outline of a scroll area (the results box) as four strips, each one whole pixel of the box's
+// edge, in Fusion's colour. Fusion strokes the outline along the edge of the box's last pixel; at a
+// fractional scale (125 %, 150 %) that stroke lands on a device row that the viewport or the scroll
+// bar beside it covers, so one side of the box showed no line.
+void drawScrollAreaOutline(const QStyleOption& option, QPainter& painter)
+{
+    const QColor outline = option.palette.color(QPalette::Window).darker(140).lighter(108);
+    const QRect box = option.rect;
+    painter.fillRect(QRect(box.left(), box.top(), box.width(), 1), outline);
+    painter.fillRect(QRect(box.left(), box.bottom(), box.width(), 1), outline);
+    painter.fillRect(QRect(box.left(), box.top(), 1, box.height()), outline);
+    painter.fillRect(QRect(box.right(), box.top(), 1, box.height()), outline);
+}
+
 // Fusion, except that a frame is its outline alone: Fusion's own frame lays a faint translucent panel
 // over the inside, which shows as a lighter or darker patch behind the controls on it.
 class FrameLineStyle : public QProxyStyle {
@@ -21,6 +36,10 @@ public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override
     {
+        if (element == PE_Frame && qobject_cast<const QAbstractScrollArea*>(widget)) {
+            drawScrollAreaOutline(*option, *painter);
+            return;
+        }
         if (element != PE_FrameGroupBox) {
             QProxyStyle::drawPrimitive(element, option, painter, widget);
             return;

@@ -76,8 +76,13 @@ if [ -f "$qt_prefix/.complete" ] && [ -f "$sqlite_prefix/.complete" ] && [ -f "$
 fi
 
 if [ ! -f "$libmdb_prefix/.complete" ]; then
+    begin "finding the mdbtools 1.0.0 source for libmdb"
+    if [ ! -f "$mdbtools_source" ]; then
+        echo "no mdbtools source at $mdbtools_source: put mdbtools-1.0.0.tar.gz there, or set" \
+            "LUMENQUILL_MDBTOOLS_SOURCE to the file's path" >&2
+        exit 1
+    fi
     say "libmdb 1.0.0 for Windows: a static library, seconds"
-    [ -f "$mdbtools_source" ] || { echo "no mdbtools source at $mdbtools_source" >&2; exit 1; }
     begin "unpacking $mdbtools_source and applying $(basename "$mdbtools_patch")"
     rm -rf "$deps/src/mdbtools-1.0.0"
     mkdir -p "$deps/src"
@@ -190,6 +195,10 @@ if [ ! -f "$qt_prefix/.complete" ]; then
     rm -rf "$qt_prefix"
     cmake --install "$deps/src/qt6-base-build" >/dev/null
     cp -r "$deps/src/qt6-base/LICENSES" "$qt_prefix/" # the zip carries Qt's LGPL-3
+    # and the terms of the other projects' code the DLLs contain
+    # shellcheck disable=SC2046 # one folder name a word
+    "$source_dir/scripts/windows/qt-third-party.py" "$deps/src/qt6-base" "$qt_prefix/THIRD-PARTY.txt" \
+        $(cat "$source_dir/scripts/windows/qt-third-party.list")
     touch "$qt_prefix/.complete"
     say "Qt done: $qt_prefix"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program for Windows on this Linux machine and lays out its program folder and zip:
 #   build-windows/lumenquill-VERSION-windows-x64/      lumenquill.exe, lumenquill-import.exe, the Qt and
-#                                                      MinGW DLLs, bible.mdb, HAND-M.CUR, the licences
+#                                                      MinGW DLLs, bible.mdb, HAND-M.CUR, README.txt,
+#                                                      the licences
 #   build-windows/lumenquill-VERSION-windows-x64.zip
 # Needs the Windows dependencies from scripts/windows/build-deps.sh (run it first, once per machine) and a
 # Linux build for the KJV bible.mdb (only the importer and bible.mdb are built there: the SWORD module
@@ -65,19 +66,25 @@ mkdir -p "$folder/platforms" "$folder/imageformats" "$folder/styles" "$folder/li
 runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 # What the program loads, and nothing more: Qt's three modules, the Windows platform plugin, the ico
 # reader for HAND-M.CUR, the native style; the MinGW C++ runtime (POSIX threads).
-# The licences: the program's (GPL-2.0-or-later) and the text's (the SWORD module's, as in the .deb's
-# copyright file), Qt's LGPL-3, libmdb's LGPL-2 with the patch it is built with, the MinGW runtime's.
+# The licences, each in full: the program's (GPL-2.0-or-later), Qt's LGPL-3 and the GPL-3 it builds on
+# (which the GCC runtime's terms name too), libmdb's LGPL-2 with the patch it is built with, the MinGW
+# runtime's terms; the Bible text's is in COPYRIGHT.txt, which says which licence covers which file.
 qt_licenses="$qt/LICENSES"
 [ -d "$qt_licenses" ] || qt_licenses="$deps/src/qt6-base/LICENSES"
 copyright="$linux_build/packaging/generated/copyright"
 [ -f "$copyright" ] || cmake --build "$linux_build" --target packaging_documents >/dev/null
+# The terms of the other projects' code in the Qt DLLs, written by build-deps.sh from Qt's source (or
+# here into the build folder, for a Qt built before it did so, while that source is still there).
+qt_third_party="$qt/THIRD-PARTY.txt"
+if [ ! -f "$qt_third_party" ]; then
+    [ -d "$deps/src/qt6-base" ] || { echo "no $qt_third_party and no Qt source in $deps/src: run" \
+        "scripts/windows/build-deps.sh again after deleting $qt/.complete" >&2; exit 1; }
+    qt_third_party="$windows_build/Qt-third-party.txt"
+    # shellcheck disable=SC2046 # one folder name a word
+    scripts/windows/qt-third-party.py "$deps/src/qt6-base" "$qt_third_party" $(cat scripts/windows/qt-third-party.list)
+fi
 files=(
     "$windows_build/bin/lumenquill.exe" . "$windows_build/bin/lumenquill-import.exe" .
-    LICENSE.txt-from-LICENSE . "$copyright" .
-    "$qt_licenses/LGPL-3.0-only.txt" licenses "$libmdb/COPYING.LIB" licenses
-    scripts/windows/mdbtools-windows.patch licenses
-    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright licenses
-    /usr/share/doc/mingw-w64-x86-64-dev/copyright licenses
     "$qt/bin/Qt6Core.dll" . "$qt/bin/Qt6Gui.dll" . "$qt/bin/Qt6Widgets.dll" .
     "$qt/plugins/platforms/qwindows.dll" platforms
     "$qt/plugins/imageformats/qico.dll" imageformats
@@ -85,35 +92,30 @@ files=(
     "$runtime/libstdc++-6.dll" . "$runtime/libgcc_s_seh-1.dll" .
     /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll .
     "$bible" . resources/HAND-M.CUR .
+    LICENSE LICENSE.txt
+    "$qt_licenses/GPL-3.0-only.txt" licenses/GPL-3.0.txt
+    "$qt_licenses/LGPL-3.0-only.txt" licenses/LGPL-3.0.txt
+    "$qt_third_party" licenses/Qt-third-party.txt
+    "$libmdb/COPYING.LIB" licenses/LGPL-2.0.txt
+    scripts/windows/mdbtools-windows.patch licenses/mdbtools-windows.patch
+    /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright licenses/MinGW-GCC-runtime.txt
+    /usr/share/doc/mingw-w64-x86-64-dev/copyright licenses/MinGW-w64-runtime.txt
 )
 for ((i = 0; i < ${#files[@]}; i += 2)); do
-    case "${files[i]}" in
-    LICENSE.txt-from-LICENSE) cp LICENSE "$folder/LICENSE.txt" ;;
-    "$copyright") cp "$copyright" "$folder/COPYRIGHT.txt" ;;
-    "$qt_licenses/LGPL-3.0-only.txt") cp "${files[i]}" "$folder/licenses/Qt-LGPL-3.0.txt" ;;
-    "$libmdb/COPYING.LIB") cp "${files[i]}" "$folder/licenses/libmdb-LGPL-2.0.txt" ;;
-    */gcc-mingw-w64-x86-64-posix-runtime/copyright) cp "${files[i]}" "$folder/licenses/MinGW-GCC-runtime.txt" ;;
-    */mingw-w64-x86-64-dev/copyright) cp "${files[i]}" "$folder/licenses/MinGW-w64-winpthreads.txt" ;;
-    *) cp "${files[i]}" "$folder/${files[i + 1]}/" ;;
+    case "${files[i + 1]}" in
+    */*.* | *.txt) cp "${files[i]}" "$folder/${files[i + 1]}" ;; # copied under that name
+    *) cp "${files[i]}" "$folder/${files[i + 1]}/" ;;             # into that folder
     esac
 done
-cat >"$folder/licenses/README.txt" <<NOTE
-Lumenquill Software $version for Windows
-
-LICENSE.txt      the program: GNU General Public License, version 2 or later
-COPYRIGHT.txt    the program and the Bible text in bible.mdb (from its SWORD module's own terms)
-licenses/
-  Qt-LGPL-3.0.txt           Qt 6.4.2 (Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the plugins),
-                            GNU Lesser General Public License 3; the source is Debian's qt6-base
-                            $(dpkg-query -W -f='${Version}' qt6-base-dev), built unchanged
-  libmdb-LGPL-2.0.txt       libmdb of mdbtools 1.0.0 (upstream tag v1.0.0), linked into both .exe
-                            files, GNU Library General Public License 2 or later; built with
-                            mdbtools-windows.patch, which is here too
-  MinGW-GCC-runtime.txt     libstdc++-6.dll, libgcc_s_seh-1.dll: GPL 3 with the GCC Runtime Library
-                            Exception (Debian's copyright file for them)
-  MinGW-w64-winpthreads.txt libwinpthread-1.dll: see its paragraph (Debian's copyright file)
-SQLite, linked into both .exe files, is in the public domain.
-NOTE
+version_of() { dpkg-query -W -f='${Version}' "$1" | sed 's/^[0-9]*://'; }
+scripts/windows/make-documents.py --deb-copyright "$copyright" --bible "$bible" \
+    --templates packaging/windows --output "$folder" VERSION="$version" \
+    QT_VERSION="$(version_of qt6-base-dev | sed 's/[+-].*//')" QT_PACKAGE_VERSION="$(version_of qt6-base-dev)" \
+    SQLITE_VERSION="$(version_of libsqlite3-dev | sed 's/[+-].*//')" \
+    GCC_VERSION="$(version_of gcc-mingw-w64-x86-64-posix-runtime | sed 's/[+-].*//')" \
+    MINGW_VERSION="$(version_of mingw-w64-x86-64-dev | sed 's/[+-].*//')"
+# Every text file a Windows user opens with CR LF line ends (README.txt and COPYRIGHT.txt have them).
+find "$folder" \( -name '*.txt' -o -name '*.patch' \) -exec sed -i 's/\r*$/\r/' {} +
 find "$folder" \( -name '*.exe' -o -name '*.dll' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 
 begin "zipping $folder.zip"
@@ -132,7 +134,7 @@ if command -v makensis >/dev/null; then
         find . -mindepth 1 -type d | sed 's|^\./||' | sort -r | while read -r d; do printf 'RMDir "$INSTDIR\\%s"\n' "${d//\//\\}"; done
     ) >"$list"
     makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DOUTFILE="$setup" -DFILELIST="$list" \
-        packaging/windows/lumenquill.nsi
+        -DICON="$source_dir/resources/icons/lumenquill.ico" packaging/windows/lumenquill.nsi
     printf '== done: %s (%s)\n' "$setup" "$(du -h "$setup" | cut -f1)"
 else
     echo "== no installer: makensis is not installed (Debian package nsis)"

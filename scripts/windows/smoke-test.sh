@@ -6,7 +6,8 @@
 # clipboard and read back from the X server, and a screenshot of the window after the search is written.
 # Then the same with a Jet bible.mdb (JET_BIBLE, default ../shared/jet/kjv.mdb beside the source folder)
 # in its place: 66 books, Genesis 14:18 and Psalms 110:4 found, copied and saved byte for byte; and a
-# damaged Jet bible.mdb: the report of the failed open, no debugger window, no hang.
+# damaged Jet bible.mdb: the report of the failed open, no debugger window, no hang. Without that Jet
+# file the test fails at once: it never passes on the SQLite runs alone.
 # Wine is given one font replacement, Liberation Sans for Arial, the font the controls ask for.
 #   smoke-test.sh ZIP [SCREENSHOT]    (default screenshot: none)
 # Needs wine64, Xvfb, xdotool, xclip, ImageMagick's import, unzip. Exit 77 when one is missing.
@@ -21,6 +22,13 @@ wine=${WINE:-/usr/lib/wine/wine64}
 for tool in "$wine" Xvfb xdotool xclip import unzip; do
     command -v "$tool" >/dev/null || { echo "smoke-test: $tool is missing; skipped"; exit 77; }
 done
+# The Jet runs are half of what this test is for: without their fixture it fails rather than passing
+# on the SQLite runs alone.
+if [ ! -f "$jet_bible" ]; then
+    echo "smoke-test: FAILED: no Jet bible.mdb at $jet_bible (the shared fixture kjv.mdb;" \
+        "JET_BIBLE=FILE names another)" >&2
+    exit 1
+fi
 
 work=$(mktemp -d)
 xvfb_pid="" program_pid=""
@@ -55,6 +63,7 @@ folder="$WINEPREFIX/drive_c/Bíblia"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 exe=$(cd "$folder" && ls -d */lumenquill.exe)
+"$(dirname "$0")/check-documents.sh" "$folder/${exe%/*}" || fail "the zip's texts"
 echo "== starting C:\\Bíblia\\${exe//\//\\}"
 (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -175,68 +184,64 @@ end_program() {
     program_pid=""
 }
 
-if [ -f "$jet_bible" ]; then
-    # A Jet bible.mdb read by the program's second process, in the folder C:\Bíblia.
-    cp "$jet_bible" "$folder/${exe%/*}/bible.mdb"
-    (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
-    program_pid=$!
-    window=$(find_window "Lumenquill Software") || fail "no window with the Jet bible.mdb"
-    sleep 1
-    xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1 &&
-        fail "an error report at start-up with the Jet bible.mdb"
-    search_for "Melchizedek"
-    copy_results "$work/jet-copied.txt"
-    jet_lines='Genesis 14:18 And Melchizedek king of Salem brought forth bread and wine: and he was the priest of the most high God.
+# A Jet bible.mdb read by the program's second process, in the folder C:\Bíblia.
+cp "$jet_bible" "$folder/${exe%/*}/bible.mdb"
+(cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
+program_pid=$!
+window=$(find_window "Lumenquill Software") || fail "no window with the Jet bible.mdb"
+sleep 1
+xdotool search --onlyvisible --name '^Application Error$' >/dev/null 2>&1 &&
+    fail "an error report at start-up with the Jet bible.mdb"
+search_for "Melchizedek"
+copy_results "$work/jet-copied.txt"
+jet_lines='Genesis 14:18 And Melchizedek king of Salem brought forth bread and wine: and he was the priest of the most high God.
 Psalms 110:4 The LORD hath sworn, and will not repent, Thou art a priest for ever after the order of Melchizedek.'
-    [ "$(cat "$work/jet-copied.txt")" = "$jet_lines" ] || fail "the clipboard holds $(od -c "$work/jet-copied.txt" | head)"
-    echo "== Jet: Melchizedek gives Genesis 14:18 and Psalms 110:4 on the clipboard"
-    click 134 467
-    save_box=$(find_window "Save") || fail "no save dialog with the Jet bible.mdb"
-    xdotool windowactivate --sync "$save_box" 2>/dev/null || true
-    sleep 0.5
-    xdotool type --delay 30 'jet.txt'
-    xdotool key Return
-    for _ in $(seq 40); do [ -f "$folder/jet.txt" ] && break; sleep 0.25; done
-    sleep 0.5
-    expected_saved=$(printf '%s\r\n%s\r\n\r\n' "${jet_lines%%$'\n'*}" "${jet_lines#*$'\n'}" | od -c)
-    [ "$(od -c "$folder/jet.txt")" = "$expected_saved" ] || fail "C:\Bíblia\jet.txt holds $(od -c "$folder/jet.txt" 2>&1 | head)"
-    echo "== Jet: saved C:\Bíblia\jet.txt byte for byte"
-    # A dash beyond Latin-1: libmdb's own conversion on Windows lost it and kept the previous text's tail.
-    search_for "wilt forgive their"
-    copy_results "$work/jet-dash.txt"
-    [ "$(cat "$work/jet-dash.txt")" = "Exodus 32:32 Yet now, if thou wilt forgive their sin—; and if not, blot me, I pray thee, out of thy book which thou hast written." ] ||
-        fail "Exodus 32:32 came back as $(od -c "$work/jet-dash.txt" | head -20)"
-    echo "== Jet: Exodus 32:32 with its dash"
-    # Every verse: the books they come from, in the order the file holds them.
-    search_for "%"
-    copy_results "$work/jet-all.txt"
-    books=$(sed -E 's/ [0-9]+:[0-9]+ .*//' "$work/jet-all.txt" | awk 'NF && !seen[$0]++' | wc -l)
-    verses=$(grep -c . "$work/jet-all.txt" || true)
-    [ "$books" -eq 66 ] || fail "the verses of the Jet bible.mdb come from $books books, not 66"
-    echo "== Jet: $verses verses of 66 books"
-    # The shared KJV fixture: every line as the Linux program lists it for "%" on the same file (its
-    # SHA-256 with LF line ends, as the X clipboard gives the copied text back), read on Linux once.
-    if [ "$(sha256sum <"$jet_bible" | cut -c1-64)" = "$kjv_fixture_sha256" ]; then
-        [ "$(sha256sum <"$work/jet-all.txt" | cut -c1-64)" = "$kjv_all_lines_sha256" ] ||
-            fail "the verses of the Jet KJV differ from the Linux program's"
-        echo "== Jet: the same $verses lines as the Linux program gives"
-    fi
-    end_program
-
-    # A damaged Jet file: the failed open is reported (Application Error), with no debugger and no hang.
-    head -c $((4096 * 200)) "$jet_bible" >"$folder/${exe%/*}/bible.mdb"
-    (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
-    program_pid=$!
-    report=$(find_window "Application Error") || fail "no report for the damaged Jet bible.mdb"
-    [ -n "${DAMAGED_SCREENSHOT:-}" ] && import -window "$report" "$DAMAGED_SCREENSHOT"
-    if xdotool search --onlyvisible --name 'debugger|Program Error|winedbg' >/dev/null 2>&1; then
-        fail "a debugger window came up for the damaged Jet bible.mdb"
-    fi
-    echo "== damaged Jet: the report came up, no debugger"
-    end_program
-else
-    echo "== no Jet bible.mdb at $jet_bible: the Jet runs are skipped"
+[ "$(cat "$work/jet-copied.txt")" = "$jet_lines" ] || fail "the clipboard holds $(od -c "$work/jet-copied.txt" | head)"
+echo "== Jet: Melchizedek gives Genesis 14:18 and Psalms 110:4 on the clipboard"
+click 134 467
+save_box=$(find_window "Save") || fail "no save dialog with the Jet bible.mdb"
+xdotool windowactivate --sync "$save_box" 2>/dev/null || true
+sleep 0.5
+xdotool type --delay 30 'jet.txt'
+xdotool key Return
+for _ in $(seq 40); do [ -f "$folder/jet.txt" ] && break; sleep 0.25; done
+sleep 0.5
+expected_saved=$(printf '%s\r\n%s\r\n\r\n' "${jet_lines%%$'\n'*}" "${jet_lines#*$'\n'}" | od -c)
+[ "$(od -c "$folder/jet.txt")" = "$expected_saved" ] || fail "C:\Bíblia\jet.txt holds $(od -c "$folder/jet.txt" 2>&1 | head)"
+echo "== Jet: saved C:\Bíblia\jet.txt byte for byte"
+# A dash beyond Latin-1: libmdb's own conversion on Windows lost it and kept the previous text's tail.
+search_for "wilt forgive their"
+copy_results "$work/jet-dash.txt"
+[ "$(cat "$work/jet-dash.txt")" = "Exodus 32:32 Yet now, if thou wilt forgive their sin—; and if not, blot me, I pray thee, out of thy book which thou hast written." ] ||
+    fail "Exodus 32:32 came back as $(od -c "$work/jet-dash.txt" | head -20)"
+echo "== Jet: Exodus 32:32 with its dash"
+# Every verse: the books they come from, in the order the file holds them.
+search_for "%"
+copy_results "$work/jet-all.txt"
+books=$(sed -E 's/ [0-9]+:[0-9]+ .*//' "$work/jet-all.txt" | awk 'NF && !seen[$0]++' | wc -l)
+verses=$(grep -c . "$work/jet-all.txt" || true)
+[ "$books" -eq 66 ] || fail "the verses of the Jet bible.mdb come from $books books, not 66"
+echo "== Jet: $verses verses of 66 books"
+# The shared KJV fixture: every line as the Linux program lists it for "%" on the same file (its
+# SHA-256 with LF line ends, as the X clipboard gives the copied text back), read on Linux once.
+if [ "$(sha256sum <"$jet_bible" | cut -c1-64)" = "$kjv_fixture_sha256" ]; then
+    [ "$(sha256sum <"$work/jet-all.txt" | cut -c1-64)" = "$kjv_all_lines_sha256" ] ||
+        fail "the verses of the Jet KJV differ from the Linux program's"
+    echo "== Jet: the same $verses lines as the Linux program gives"
 fi
+end_program
+
+# A damaged Jet file: the failed open is reported (Application Error), with no debugger and no hang.
+head -c $((4096 * 200)) "$jet_bible" >"$folder/${exe%/*}/bible.mdb"
+(cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >>"$work/program.log" 2>&1 &
+program_pid=$!
+report=$(find_window "Application Error") || fail "no report for the damaged Jet bible.mdb"
+[ -n "${DAMAGED_SCREENSHOT:-}" ] && import -window "$report" "$DAMAGED_SCREENSHOT"
+if xdotool search --onlyvisible --name 'debugger|Program Error|winedbg' >/dev/null 2>&1; then
+    fail "a debugger window came up for the damaged Jet bible.mdb"
+fi
+echo "== damaged Jet: the report came up, no debugger"
+end_program
 
 # Without bible.mdb: the not-found box alone (titled with the product name, small), then the end.
 rm "$folder/${exe%/*}/bible.mdb"

@@ -1,7 +1,7 @@
 // What the program does differently on Windows, run as a Windows executable (under Wine on the build
 // machines): backslashes in the program's paths and messages, hidden and system files, program folders
 // with letters beyond ASCII, files saved in the ANSI code page, the home page through explorer, the Jet
-// refusal and the executable's own resources.
+// refusal, the executables' own resources and the importer in a console of its own.
 #include "common/AppPaths.h"
 #include "common/Failure.h"
 #include "platform/core/OutputFile.h"
@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QProcess>
 #include <QtTest>
 
 #include <atomic>
@@ -51,7 +52,14 @@ private slots:
     void homePageThroughExplorer();
     void jetFileInAFolderBeyondTheCodePageIsRead();
     void saveDialogIsTheSystemsOwn();
+    void executableCarriesIconAndVersion_data();
     void executableCarriesIconAndVersion();
+    void programManifestIsTakenBySystem();
+    void importerNamesPathsWithBackslashes_data();
+    void importerNamesPathsWithBackslashes();
+    void importerStartedByADoubleClickWaitsForAKey_data();
+    void importerStartedByADoubleClickWaitsForAKey();
+    void importerWithoutArgumentsInAPromptDoesNotWait();
 };
 
 void TestWindows::databaseNotFound_data()
@@ -241,9 +249,20 @@ void TestWindows::saveDialogIsTheSystemsOwn()
              LONG(ERROR_FILE_NOT_FOUND));
 }
 
+void TestWindows::executableCarriesIconAndVersion_data()
+{
+    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("lumenquill.exe") << QStringLiteral(LUMENQUILL_EXE) << "Lumenquill Software";
+    QTest::newRow("lumenquill-import.exe")
+        << QStringLiteral(LUMENQUILL_IMPORT_EXE) << "Lumenquill Software bible.mdb converter";
+}
+
 void TestWindows::executableCarriesIconAndVersion()
 {
-    const QString exe = QDir::toNativeSeparators(QStringLiteral(LUMENQUILL_EXE));
+    QFETCH(QString, exe);
+    QFETCH(QString, description);
+    exe = QDir::toNativeSeparators(exe);
     QVERIFY2(QFileInfo::exists(exe), qPrintable(exe));
 
     // Version information: the product and the version Explorer's Properties show.
@@ -261,8 +280,9 @@ void TestWindows::executableCarriesIconAndVersion()
         return QString::fromWCharArray(static_cast<const wchar_t*>(text));
     };
     QCOMPARE(value(L"ProductName"), QStringLiteral("Lumenquill Software"));
+    QCOMPARE(value(L"FileDescription"), description);
     QCOMPARE(value(L"FileVersion"), QStringLiteral(LUMENQUILL_VERSION));
-    QCOMPARE(value(L"OriginalFilename"), QStringLiteral("lumenquill.exe"));
+    QCOMPARE(value(L"OriginalFilename"), QFileInfo(exe).fileName());
     QCOMPARE(value(L"CompanyName"), QStringLiteral("Lumenquill Software"));
     QCOMPARE(value(L"LegalCopyright"),
              QStringLiteral("Copyright (C) 2026 Lumenquill Software. GPL-2.0-or-later; see LICENSE.txt."));
@@ -300,6 +320,197 @@ void TestWindows::executableCarriesIconAndVersion()
     QCOMPARE(images,
              QStringList({"16x16 32-bit transparent", "24x24 32-bit transparent", "32x32 32-bit transparent",
                           "48x48 32-bit transparent", "128x128 32-bit", "256x256 32-bit"}));
+}
+
+void TestWindows::programManifestIsTakenBySystem()
+{
+    const QString exe = QDir::toNativeSeparators(QStringLiteral(LUMENQUILL_EXE));
+    HMODULE module =
+        LoadLibraryExW(wide(exe), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    QVERIFY(module);
+    const auto unload = qScopeGuard([&] { FreeLibrary(module); });
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24) /* RT_MANIFEST */);
+    QVERIFY2(found, "no application manifest");
+    const QByteArray manifest(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                              int(SizeofResource(module, found)));
+    QVERIFY2(
+        manifest.contains("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+                          "PerMonitorV2</dpiAwareness>"),
+        manifest.constData());
+    QVERIFY(manifest.contains("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"));
+    // Saved files are written in the system's ANSI code page: the manifest never changes it.
+    QVERIFY(!manifest.contains("activeCodePage"));
+
+    // The system reads it as the program's own: an activation context made from it gives the common
+    // controls of version 6, which the save dialog draws with.
+    ACTCTXW context{};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    const std::wstring source = exe.toStdWString();
+    context.lpSource = source.c_str();
+    context.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE handle = CreateActCtxW(&context);
+    QVERIFY2(handle != INVALID_HANDLE_VALUE, qPrintable(QString::number(GetLastError())));
+    const auto release = qScopeGuard([&] { ReleaseActCtx(handle); });
+    auto redirectsCommonControls = [] {
+        ACTCTX_SECTION_KEYED_DATA data{};
+        data.cbSize = sizeof data;
+        return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION,
+                                        L"comctl32.dll", &data) != 0;
+    };
+    QVERIFY(!redirectsCommonControls()); // this test's own executable has no manifest
+    ULONG_PTR cookie = 0;
+    QVERIFY(ActivateActCtx(handle, &cookie));
+    const bool redirected = redirectsCommonControls();
+    DeactivateActCtx(0, cookie);
+    QVERIFY2(redirected, "the manifest does not bring in the common controls of version 6");
+}
+
+void TestWindows::importerNamesPathsWithBackslashes_data()
+{
+    QTest::addColumn<QString>("input");  // in the test folder; "fixture": the small Jet Bible
+    QTest::addColumn<QString>("output"); // in the test folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message"); // %1: the input, %2: the output, %3: the output's folder
+    QTest::newRow("converted") << "fixture"
+                               << "Bíblia/new.mdb" << 0 << "Wrote %2: 11 verses in 6 books";
+    QTest::newRow("no such file") << "Bíblia/none.mdb"
+                                  << "Bíblia/new.mdb" << 3 << "no file named '%1'";
+    QTest::newRow("no output folder") << "fixture"
+                                      << "none/new.mdb" << 5 << "output folder %3 does not exist";
+    QTest::newRow("not a database") << "Bíblia/text.mdb"
+                                    << "Bíblia/new.mdb" << 1 << "'%1' is neither an SQLite 3 nor a Jet file";
+}
+
+void TestWindows::importerNamesPathsWithBackslashes()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, output);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    const TestFolder folder;
+    folder.write(QStringLiteral("Bíblia/text.mdb"), "not a database\r\n");
+    if (input == "fixture") {
+        input = QStringLiteral("Bíblia/old.mdb");
+        QFile fixture(QFINDTESTDATA("../fixtures/jet/small-ordered.mdb"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        folder.write(input, fixture.readAll());
+    }
+    // The paths as a user may type them, with forward slashes; the messages name them with backslashes.
+    const QString root = QDir::fromNativeSeparators(folder.path()) + QLatin1Char('/');
+    QProcess importer;
+    importer.start(
+        QStringLiteral(LUMENQUILL_IMPORT_EXE),
+        {QStringLiteral("--from-jet"), QStringLiteral("--skip-unlisted"), root + input, root + output});
+    QVERIFY(importer.waitForFinished(60000));
+    const QString said =
+        QString::fromUtf8(importer.readAllStandardOutput() + importer.readAllStandardError());
+    QCOMPARE(importer.exitCode(), exitCode);
+    const QString expected =
+        QString(message)
+            .replace(QStringLiteral("%1"), QDir::toNativeSeparators(root + input))
+            .replace(QStringLiteral("%2"), QDir::toNativeSeparators(root + output))
+            .replace(QStringLiteral("%3"), QDir::toNativeSeparators(QFileInfo(root + output).path()));
+    QVERIFY2(said.contains(expected), qPrintable(said + QStringLiteral(" lacks ") + expected));
+    QVERIFY2(!said.contains(QLatin1Char('/')), qPrintable(said));
+}
+
+void TestWindows::importerStartedByADoubleClickWaitsForAKey_data()
+{
+    QTest::addColumn<QString>("argument"); // empty: none
+    QTest::addColumn<QString>("said");
+    QTest::newRow("double-click") << ""
+                                  << "converts a Jet (Access) bible.mdb";
+    QTest::newRow("a file dropped on its icon") << "C:\\Bibles\\mine.mdb"
+                                                << "this build converts Jet files only";
+}
+
+void TestWindows::importerStartedByADoubleClickWaitsForAKey()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, said);
+    // As Explorer starts a console program: a console of its own.
+    std::wstring exe = QDir::toNativeSeparators(QStringLiteral(LUMENQUILL_IMPORT_EXE)).toStdWString();
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    if (!argument.isEmpty())
+        commandLine += L" \"" + argument.toStdWString() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    QVERIFY(CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_NEW_CONSOLE,
+                           nullptr, nullptr, &startup, &process));
+    const auto end = qScopeGuard([&] {
+        TerminateProcess(process.hProcess, 99);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    });
+    // Still there after a while: waiting. (Only then is its console looked at: a process attached to it
+    // makes it a shared console, which the importer leaves at once, as it does a Command Prompt's.)
+    QCOMPARE(WaitForSingleObject(process.hProcess, 5000), DWORD(WAIT_TIMEOUT));
+    // Its console, read as the user reads it, until the prompt is there.
+    FreeConsole();
+    const auto detach = qScopeGuard([] { FreeConsole(); });
+    QString screen;
+    // Attached once: attaching and leaving again and again keeps its console from taking the output.
+    for (int i = 0; i < 100 && !AttachConsole(process.dwProcessId); ++i)
+        Sleep(100);
+    for (int i = 0; i < 100 && !screen.contains(QStringLiteral("Press any key")); ++i) {
+        Sleep(100);
+        const HANDLE output =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                        OPEN_EXISTING, 0, nullptr);
+        CONSOLE_SCREEN_BUFFER_INFO buffer{};
+        if (output != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(output, &buffer)) {
+            // Row by row: the screen as the user sees it.
+            QStringList rows;
+            std::wstring row(std::size_t(buffer.dwSize.X), L' ');
+            for (SHORT y = 0; y <= buffer.dwCursorPosition.Y; ++y) {
+                DWORD read = 0;
+                ReadConsoleOutputCharacterW(output, row.data(), DWORD(row.size()), COORD{0, y}, &read);
+                rows << QString::fromStdWString(row.substr(0, read));
+            }
+            screen = rows.join(QLatin1Char(' ')).simplified();
+        }
+        if (output != INVALID_HANDLE_VALUE)
+            CloseHandle(output);
+    }
+    QVERIFY2(screen.contains(said), qPrintable(screen));
+    QVERIFY2(!screen.contains(QStringLiteral("--list")), qPrintable(screen));
+    QVERIFY2(screen.contains(QStringLiteral("Press any key to close this window.")), qPrintable(screen));
+    QCOMPARE(WaitForSingleObject(process.hProcess, 1000), DWORD(WAIT_TIMEOUT)); // it waits still
+
+    // A key: the importer ends, and its console with it.
+    const HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(input != INVALID_HANDLE_VALUE);
+    INPUT_RECORD key[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        key[i].EventType = KEY_EVENT;
+        key[i].Event.KeyEvent.bKeyDown = i == 0;
+        key[i].Event.KeyEvent.wRepeatCount = 1;
+        key[i].Event.KeyEvent.wVirtualKeyCode = VK_SPACE;
+        key[i].Event.KeyEvent.uChar.UnicodeChar = L' ';
+    }
+    DWORD written = 0;
+    QVERIFY(WriteConsoleInputW(input, key, 2, &written));
+    CloseHandle(input);
+    QCOMPARE(WaitForSingleObject(process.hProcess, 30000), DWORD(WAIT_OBJECT_0));
+    DWORD code = 0;
+    QVERIFY(GetExitCodeProcess(process.hProcess, &code));
+    QCOMPARE(code, DWORD(2));
+}
+
+void TestWindows::importerWithoutArgumentsInAPromptDoesNotWait()
+{
+    // Started by another program (its output read through a pipe), it says the same and ends.
+    QProcess importer;
+    importer.start(QStringLiteral(LUMENQUILL_IMPORT_EXE), QStringList());
+    importer.closeWriteChannel();
+    QVERIFY(importer.waitForFinished(30000));
+    QCOMPARE(importer.exitCode(), 2);
+    const QString said = QString::fromUtf8(importer.readAllStandardOutput());
+    QVERIFY2(said.contains(QStringLiteral("FILE.mdb [OUTPUT]")), qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("Press any key")), qPrintable(said));
 }
 
 QTEST_MAIN(TestWindows)

@@ -11,6 +11,9 @@ private slots:
     void rejected_data();
     void rejected();
     void helpListsEveryExitCode();
+    void jetOnlyEdition_data();
+    void jetOnlyEdition();
+    void jetOnlyTextsNameNoSwordOption();
 };
 
 namespace {
@@ -161,6 +164,61 @@ void TestCommandLine::helpListsEveryExitCode()
     for (const char* option : {"--list", "--force", "--sword-path", "--locale", "--keep-quotes",
                                "--keep-pilcrow", "--keep-titles"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+void TestCommandLine::jetOnlyEdition_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("file without OUTPUT") << "--from-jet old.mdb"
+                                         << ""
+                                         << "bible.mdb";
+    QTest::newRow("file and OUTPUT") << "--from-jet old.mdb C:\\Bible\\new.mdb"
+                                     << ""
+                                     << "C:\\Bible\\new.mdb";
+    QTest::newRow("the conversion's options")
+        << "--from-jet --clean --keep-quotes --skip-unlisted -fq a.mdb o"
+        << ""
+        << "o";
+    QTest::newRow("nothing") << ""
+                             << "no Jet file given (lumenquill-import --from-jet FILE.mdb [OUTPUT])"
+                             << "";
+    QTest::newRow("a SWORD module") << "KJV" << CommandLine::jetOnlyRefusal << "";
+    QTest::newRow("list") << "--list" << CommandLine::jetOnlyRefusal << "";
+    QTest::newRow("program folder") << "--from-jet --program-folder D a.mdb" << CommandLine::jetOnlyRefusal
+                                    << "";
+    QTest::newRow("sword path") << "--from-jet --sword-path /x a.mdb" << CommandLine::jetOnlyRefusal << "";
+    QTest::newRow("locale") << "--from-jet --locale es a.mdb" << CommandLine::jetOnlyRefusal << "";
+}
+
+void TestCommandLine::jetOnlyEdition()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+    const CommandLine line(split(arguments), CommandLine::Edition::JetOnly);
+    QCOMPARE(QString::fromStdString(line.error()), message);
+    if (message.isEmpty()) {
+        QVERIFY(line.options().fromJet);
+        QTEST(QString::fromStdString(line.options().outputPath), "output");
+    }
+}
+
+void TestCommandLine::jetOnlyTextsNameNoSwordOption()
+{
+    // A build that refuses --list never points to it; its usage line shows OUTPUT as optional, as the
+    // command line takes it.
+    const QString help = QString::fromStdString(CommandLine::helpText(CommandLine::Edition::JetOnly));
+    const QString introduction = QString::fromStdString(CommandLine::introduction());
+    for (const QString& text : {help, introduction, QString::fromLatin1(CommandLine::jetOnlyRefusal)}) {
+        for (const char* option : {"--list", "--sword-path", "--locale", "--program-folder"})
+            QVERIFY2(!text.contains(QLatin1String(option)), option);
+        QVERIFY2(text.contains(QStringLiteral("FILE.mdb [OUTPUT]")), qPrintable(text));
+    }
+    QVERIFY(CommandLine(split("--from-jet FILE.mdb"), CommandLine::Edition::JetOnly).error().empty());
+    for (const char* code : {"  0 ", "  1 ", "  2 ", "  3 ", "  5 ", "  6 ", "  130 "})
+        QVERIFY2(help.contains(QLatin1String(code)), code);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -2,11 +2,6 @@
 
 #include <getopt.h>
 
-CommandLine::CommandLine(const std::vector<std::string>& arguments)
-{
-    parse(arguments);
-}
-
 namespace {
 
 // The codes of the options without a short form.
@@ -68,14 +63,71 @@ std::string longOptionError(const std::string& word)
     return std::string("option --") + matches.front()->name + " needs a value";
 }
 
+// The help of a build without libsword (the Windows one).
+const char* const jetOnlyHelp =
+    "Usage: lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]\n"
+    "\n"
+    "Converts a Jet (Access) bible.mdb into the SQLite form, the one every\n"
+    "Lumenquill build reads. OUTPUT is the file to write (default: bible.mdb in the\n"
+    "current folder); if it is a folder, OUTPUT\\bible.mdb is written. This build\n"
+    "imports no SWORD modules: that is done with the Linux build of\n"
+    "lumenquill-import.\n"
+    "\n"
+    "  -f, --force           replace OUTPUT if it exists\n"
+    "      --clean           clean the verse texts as a SWORD import does\n"
+    "      --keep-quotes     with --clean, keep typographic quotes and apostrophes\n"
+    "      --skip-unlisted   leave out verses of no book that qryBooktitles lists\n"
+    "                        (they fail the conversion otherwise)\n"
+    "  -q, --quiet           no progress bar and no summary\n"
+    "  -h, --help            show this help and exit\n"
+    "      --version         show the version and exit\n"
+    "\n"
+    "Exit codes:\n"
+    "  0    success\n"
+    "  1    the file cannot be read or converted\n"
+    "  2    bad command line\n"
+    "  3    no such file\n"
+    "  5    the output folder cannot be written\n"
+    "  6    OUTPUT exists (use --force)\n"
+    "  130  interrupted (Ctrl+C); no file written\n";
+
 } // namespace
 
-void CommandLine::parse(const std::vector<std::string>& arguments)
+CommandLine::CommandLine(const std::vector<std::string>& arguments, Edition edition) : m_edition(edition)
+{
+    std::vector<std::string> words{"lumenquill-import"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    parse(std::move(words));
+}
+
+const char* const CommandLine::jetOnlyRefusal =
+    "this build converts Jet files only (--from-jet FILE.mdb [OUTPUT]); SWORD modules are imported "
+    "with the Linux build";
+
+void CommandLine::parse(std::vector<std::string> words)
+{
+    std::vector<std::string> names;
+    if (!readOptions(words, names))
+        return;
+    const bool asksForSword = m_options.action == ImportOptions::Action::List ||
+                              !m_options.programFolder.empty() || !m_options.swordPath.empty() ||
+                              !m_options.locale.empty();
+    if (m_edition == Edition::JetOnly && asksForSword) {
+        m_error = jetOnlyRefusal;
+        return;
+    }
+    if (m_options.action != ImportOptions::Action::Import) {
+        if (m_options.action == ImportOptions::Action::List && !names.empty())
+            m_error = "--list takes no module name";
+        return;
+    }
+    checkImport(names);
+}
+
+bool CommandLine::readOptions(std::vector<std::string>& words, std::vector<std::string>& names)
 {
     // getopt_long (glibc, and MinGW-w64 alike): bundled short options (-fq), unambiguous prefixes of
     // long ones (--prog), values inline (--locale=es) or next, options anywhere, "--" ends them.
-    std::vector<std::string> words{"lumenquill-import"};
-    words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words)
@@ -131,38 +183,45 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
             *value = optarg != nullptr ? optarg : "";
             if (code == ProgramFolder && value->empty()) {
                 m_error = "the program folder name is empty";
-                return;
+                return false;
             }
             break;
-        default: { // '?' or ':'
-            const std::string word =
-                optind >= 1 && optind <= argc ? words[static_cast<size_t>(optind - 1)] : "";
-            // A short option at fault has optopt set; so has a long one given a value it does not take.
-            const bool longWithValue = word.starts_with("--") && word.find('=') != std::string::npos;
-            if (optopt != 0 && optopt < 256 && !longWithValue)
-                m_error = std::string(code == ':' ? "option -" : "unknown option -") +
-                          static_cast<char>(optopt) + (code == ':' ? " needs a value" : "");
-            else if (word.starts_with("--"))
-                m_error = longOptionError(word);
-            else
-                m_error = "unknown option " + word;
-            return;
-        }
+        default: // '?' or ':'
+            refuseOption(code, optind >= 1 && optind <= argc ? words[static_cast<size_t>(optind - 1)] : "");
+            return false;
         }
     }
     // getopt_long has moved the names after the options.
-    const std::vector<std::string> positional(argv.begin() + optind, argv.end() - 1);
+    names.assign(argv.begin() + optind, argv.end() - 1);
+    return true;
+}
 
-    if (m_options.action != ImportOptions::Action::Import) {
-        if (m_options.action == ImportOptions::Action::List && !positional.empty())
-            m_error = "--list takes no module name";
+void CommandLine::refuseOption(int code, const std::string& word)
+{
+    // A short option at fault has optopt set; so has a long one given a value it does not take.
+    const bool longWithValue = word.starts_with("--") && word.find('=') != std::string::npos;
+    if (optopt != 0 && optopt < 256 && !longWithValue)
+        m_error = std::string(code == ':' ? "option -" : "unknown option -") + static_cast<char>(optopt) +
+                  (code == ':' ? " needs a value" : "");
+    else if (word.starts_with("--"))
+        m_error = longOptionError(word);
+    else
+        m_error = "unknown option " + word;
+}
+
+void CommandLine::checkImport(const std::vector<std::string>& names)
+{
+    if (names.empty()) {
+        m_error = m_edition == Edition::JetOnly
+                      ? "no Jet file given (lumenquill-import --from-jet FILE.mdb [OUTPUT])"
+                      : "no module given (see --list for the installed Bible modules)";
         return;
     }
-    if (positional.empty()) {
-        m_error = "no module given (see --list for the installed Bible modules)";
+    if (m_edition == Edition::JetOnly && !m_options.fromJet) {
+        m_error = jetOnlyRefusal;
         return;
     }
-    if (positional.size() > 2) {
+    if (names.size() > 2) {
         m_error = "too many arguments";
         return;
     }
@@ -174,19 +233,34 @@ void CommandLine::parse(const std::vector<std::string>& arguments)
         m_error = "--clean goes with --from-jet (a SWORD import is always cleaned)";
         return;
     }
-    m_options.moduleName = positional[0];
-    if (positional.size() == 2 && !m_options.programFolder.empty()) {
+    m_options.moduleName = names[0];
+    if (names.size() == 2 && !m_options.programFolder.empty()) {
         m_error = "--program-folder writes its own bible.mdb: give no OUTPUT";
         return;
     }
-    if (positional.size() == 2)
-        m_options.outputPath = positional[1];
+    if (names.size() == 2)
+        m_options.outputPath = names[1];
     if (m_options.outputPath.empty())
         m_error = "the output file name is empty";
 }
 
-std::string CommandLine::helpText()
+std::string CommandLine::introduction()
 {
+    return "lumenquill-import converts a Jet (Access) bible.mdb into the SQLite form that\n"
+           "every Lumenquill build reads, and which Lumenquill opens faster. It runs in a\n"
+           "Command Prompt. In the folder of lumenquill.exe, this replaces the bible.mdb\n"
+           "there with the converted text of another Jet bible.mdb:\n"
+           "\n"
+           "  lumenquill-import --from-jet --force C:\\Bibles\\mine.mdb bible.mdb\n"
+           "\n"
+           "Usage: lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]\n"
+           "'lumenquill-import --help' lists the options; README.txt says more.\n";
+}
+
+std::string CommandLine::helpText(Edition edition)
+{
+    if (edition == Edition::JetOnly)
+        return jetOnlyHelp;
     return R"(Usage: lumenquill-import [OPTIONS] MODULE [OUTPUT]
   or:  lumenquill-import [OPTIONS] --program-folder DIR MODULE
   or:  lumenquill-import --from-jet [OPTIONS] FILE.mdb [OUTPUT]

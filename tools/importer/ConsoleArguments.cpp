@@ -29,4 +29,14 @@ std::vector<std::string> of(int argc, char** argv)
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
+std::string nativeSeparators(std::string path)
+{
+#ifdef _WIN32
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+#endif
+    return path;
+}
+
 } // namespace ConsoleArguments

@@ -10,4 +10,8 @@ namespace ConsoleArguments {
 
 std::vector<std::string> of(int argc, char** argv);
 
+// `path` written with the system's separator: on Windows every '/' becomes '\\' (the system reads both,
+// and the importer's messages then name the file as a Windows user writes it); elsewhere unchanged.
+std::string nativeSeparators(std::string path);
+
 } // namespace ConsoleArguments

@@ -8,6 +8,7 @@
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <set>
@@ -47,7 +48,7 @@ ExitCode JetImporter::checkSource()
     m_source = std::make_unique<Source>();
     try {
         m_source->store.Open(QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") +
-                             QFileInfo(input).absoluteFilePath());
+                             QDir::toNativeSeparators(QFileInfo(input).absoluteFilePath()));
         RecordSet list;
         list.Open(Statement::bookTitleList(), m_source->store, RecordSet::adOpenStatic,
                   RecordSet::adLockReadOnly);

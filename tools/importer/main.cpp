@@ -5,6 +5,7 @@
 #include "Importer.h"
 #include "InterruptGuard.h"
 #include "JetImport.h"
+#include "OwnConsole.h"
 #include "ProgressBar.h"
 #ifdef LUMENQUILL_IMPORTER_SWORD
 #include "ProgramFolder.h"
@@ -37,40 +38,6 @@ int listModules(const ImportOptions& options)
         std::cout << bible.name << '\t' << bible.language << '\t' << bible.description << '\n';
     return toInt(ExitCode::Ok);
 }
-#else
-// A build without libsword (the Windows one) converts Jet files only.
-const char* const jetOnlyHelp =
-    "Usage: lumenquill-import --from-jet [OPTIONS] FILE.mdb OUTPUT\n"
-    "\n"
-    "Converts a Jet (Access) bible.mdb into the SQLite form, the one every Lumenquill build reads. OUTPUT\n"
-    "is a file name, or a folder to hold bible.mdb. This build imports no SWORD modules: that is done with\n"
-    "the Linux build of lumenquill-import.\n"
-    "\n"
-    "  -f, --force           replace OUTPUT if it exists\n"
-    "      --clean           clean the verse texts as a SWORD import does\n"
-    "      --keep-quotes     with --clean, keep typographic quotes and apostrophes\n"
-    "      --skip-unlisted   leave out verses of no book that qryBooktitles lists (they fail the\n"
-    "                        conversion otherwise)\n"
-    "  -q, --quiet           no progress bar and no summary\n"
-    "  -h, --help            show this help and exit\n"
-    "      --version         show the version and exit\n"
-    "\n"
-    "Exit codes:\n"
-    "  0    success\n"
-    "  1    the file cannot be read or converted\n"
-    "  2    bad command line\n"
-    "  3    no such file\n"
-    "  5    the output folder cannot be written\n"
-    "  6    OUTPUT exists (use --force)\n"
-    "  130  interrupted (Ctrl+C); no file written\n";
-
-int needsSword()
-{
-    std::cerr << "lumenquill-import: this build converts Jet files only (--from-jet FILE.mdb OUTPUT); "
-                 "SWORD modules are imported with the Linux build\n"
-              << "Try 'lumenquill-import --help'.\n";
-    return toInt(ExitCode::Usage);
-}
 #endif
 
 // Runs the import that options ask for through `run` (the import's own run() unless a program folder
@@ -99,26 +66,34 @@ int importModule(const ImportOptions& options, const std::function<ExitCode(Bibl
     return toInt(code);
 }
 
-} // namespace
+#ifdef LUMENQUILL_IMPORTER_SWORD
+constexpr CommandLine::Edition edition = CommandLine::Edition::Full;
+#else
+// A build without libsword (the Windows one) converts Jet files only.
+constexpr CommandLine::Edition edition = CommandLine::Edition::JetOnly;
+#endif
 
-int main(int argc, char** argv)
+// One run of the importer on its arguments; the exit code.
+int run(const std::vector<std::string>& arguments)
 {
-    // --from-jet reads the Jet file in a second process of this executable.
-    JetReaderHost::runIfAsked(argc, argv);
-    const CommandLine commandLine(ConsoleArguments::of(argc, argv));
+    if (edition == CommandLine::Edition::JetOnly && arguments.empty()) {
+        // A double-click in Explorer: say what this is.
+        std::cout << CommandLine::introduction();
+        return toInt(ExitCode::Usage);
+    }
+    const CommandLine commandLine(arguments, edition);
     if (!commandLine.error().empty()) {
         std::cerr << "lumenquill-import: " << commandLine.error() << "\n"
                   << "Try 'lumenquill-import --help'.\n";
         return toInt(ExitCode::Usage);
     }
-    const ImportOptions& options = commandLine.options();
+    ImportOptions options = commandLine.options();
+    // Every path in the messages as the user's system writes it.
+    options.moduleName = ConsoleArguments::nativeSeparators(options.moduleName);
+    options.outputPath = ConsoleArguments::nativeSeparators(options.outputPath);
     switch (options.action) {
     case ImportOptions::Action::Help:
-#ifdef LUMENQUILL_IMPORTER_SWORD
-        std::cout << CommandLine::helpText();
-#else
-        std::cout << jetOnlyHelp;
-#endif
+        std::cout << CommandLine::helpText(edition);
         return toInt(ExitCode::Ok);
     case ImportOptions::Action::Version:
         std::cout << "lumenquill-import " << LUMENQUILL_VERSION << '\n';
@@ -127,7 +102,7 @@ int main(int argc, char** argv)
 #ifdef LUMENQUILL_IMPORTER_SWORD
         return listModules(options);
 #else
-        return needsSword();
+        return toInt(ExitCode::Usage); // refused by the command line already
 #endif
     case ImportOptions::Action::Import:
         break;
@@ -151,10 +126,20 @@ int main(int argc, char** argv)
         return importModule(folder.importOptions(),
                             [&folder](BibleImport& importer) { return folder.make(importer); });
     }
-    return importModule(options, [](BibleImport& importer) { return importer.run(); });
-#else
-    if (!options.fromJet || !options.programFolder.empty())
-        return needsSword();
-    return importModule(options, [](BibleImport& importer) { return importer.run(); });
 #endif
+    return importModule(options, [](BibleImport& importer) { return importer.run(); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // --from-jet reads the Jet file in a second process of this executable.
+    JetReaderHost::runIfAsked(argc, argv);
+    const int code = run(ConsoleArguments::of(argc, argv));
+    // A console Explorer made for this run (a double-click, a file dropped on the icon) closes when the
+    // program ends: what it says stays until it is read.
+    if (OwnConsole::isOwn())
+        OwnConsole::waitForKey("\nPress any key to close this window.\n");
+    return code;
 }
