@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,6 +147,57 @@ private:
     std::vector<QByteArray> m_copies;
 };
 
+// The verse array of an image, read over a connection of its own on the same bytes (read-only, never
+// copied), so that no connection is ever used by two threads. Null when it cannot be read so.
+std::shared_ptr<const VerseArray> readVerses(const QByteArray& image, const QByteArray& select)
+{
+    sqlite3* db = nullptr;
+    std::shared_ptr<const VerseArray> verses;
+    // A read-only image is never written: the cast only fits the call.
+    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData()));
+    if (sqlite3_open_v2(":memory:", &db, SqliteDatabase::connectionFlags(), nullptr) == SQLITE_OK &&
+        SqliteDatabase::setUpConnection(db) == SQLITE_OK &&
+        sqlite3_deserialize(db, "main", bytes, image.size(), image.size(), SQLITE_DESERIALIZE_READONLY) ==
+            SQLITE_OK)
+        verses = VerseArray::load(db, select, image);
+    sqlite3_close(db);
+    return verses;
+}
+
+// Reads the verse array of an image on a thread of its own while the program goes on starting (the
+// book list, the window); take() waits for it. Throws std::system_error when no thread can be started.
+class VerseLoader {
+public:
+    VerseLoader(const QByteArray& image, const QByteArray& select)
+        : m_thread([this, image, select] {
+              try {
+                  m_verses = readVerses(image, select);
+              } catch (...) {
+                  m_verses = nullptr; // SQLite runs the searches
+              }
+          })
+    {
+    }
+    ~VerseLoader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    VerseLoader(const VerseLoader&) = delete;
+    VerseLoader& operator=(const VerseLoader&) = delete;
+
+    std::shared_ptr<const VerseArray> take()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return std::move(m_verses);
+    }
+
+private:
+    std::shared_ptr<const VerseArray> m_verses; // before the thread, which writes it
+    std::thread m_thread;
+};
+
 class Sqlite : public StoreDatabase {
 public:
     Sqlite(sqlite3* db, const QString& path, bool versesInOrder)
@@ -164,15 +217,15 @@ public:
         readBibleColumns();
         m_quotesAscii = readQuotesSetting();
         m_storedAsUtf8 = SqliteMatching::storesUtf8(m_db);
-        // Read at open, before the window appears: read at the first search, it would hold that search's
-        // walk (and the window) for as long as reading every row takes.
-        m_verses = versesInPlace();
+        startReadingVerses();
     }
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
     {
-        if (m_verses && statement.shape() != Statement::Shape::BookTitleList)
-            return std::make_unique<VerseCursor>(m_verses, statement);
+        if (statement.isVerseSearch()) {
+            if (const std::shared_ptr<const VerseArray> verses = versesHeld())
+                return std::make_unique<VerseCursor>(verses, statement);
+        }
         const QByteArray sql = sqlFor(statement);
         sqlite3_stmt* prepared = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
@@ -189,15 +242,19 @@ public:
             sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
         }
-        auto cursor = std::make_unique<SqliteCursor>(
-            m_db, prepared, statement.shape() == Statement::Shape::BookTitleList, m_storedAsUtf8);
+        auto cursor =
+            std::make_unique<SqliteCursor>(m_db, prepared, !statement.isVerseSearch(), m_storedAsUtf8);
         cursor->step();
         return cursor;
     }
 
     bool quotesMadeAscii() const override { return m_quotesAscii; }
     void close() override {}
-    void searchBySqlite() { m_verses.reset(); }
+    void searchBySqlite()
+    {
+        versesHeld();
+        m_verses.reset();
+    }
 
 private:
     bool prepares(const char* sql)
@@ -254,21 +311,13 @@ private:
         }
     }
 
-    // One case per shape and no default: a new shape that is given no SQL here is a compiler warning
-    // (an error in CI), never a statement that runs with a parameter left unbound.
+    // The book-title list reads the stored query; a verse search's conditions are its WHERE clause, made
+    // by the same code that walks them in place (VerseCursor), so the two cannot differ.
     QByteArray sqlFor(const Statement& statement) const
     {
-        switch (statement.shape()) {
-        case Statement::Shape::BookTitleList:
+        if (!statement.isVerseSearch())
             return "select * from qryBooktitles";
-        case Statement::Shape::VersesMatching:
-            return "SELECT * FROM BibleTable WHERE TextData LIKE ?1" + verseOrder();
-        case Statement::Shape::VersesInBook:
-            return "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE AND TextData LIKE "
-                   "?2" +
-                   verseOrder();
-        }
-        throw Failure(QStringLiteral("The statement has a shape this store does not know."));
+        return "SELECT * FROM BibleTable" + VerseCursor::sqlWhere(statement) + verseOrder();
     }
 
     // By chapter, then verse; rows sharing both keep the table's own order: by rowid where the table
@@ -283,15 +332,39 @@ private:
         return m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
     }
 
-    // The verse table read once in the searches' order, for them to walk in place; null when it cannot
-    // be (SQLite then runs them, and reports what is missing).
-    std::shared_ptr<const VerseArray> versesInPlace() const
+    // The verse table read once in the searches' order, for them to walk in place (none when it cannot
+    // be: SQLite then runs them, and reports what is missing). Begun at open: read at the first search,
+    // it would hold that search's walk (and the window) for as long as reading every row takes. An
+    // image is read on a thread of its own, over its own connection, while the program goes on
+    // starting; a connection's own tables are read here, before the next statement uses it.
+    void startReadingVerses()
     {
+        QByteArray select;
         try {
-            return VerseArray::load(m_db, "SELECT * FROM BibleTable" + verseOrder(), m_image);
+            select = "SELECT * FROM BibleTable" + verseOrder();
         } catch (const Failure&) {
-            return nullptr;
+            return;
         }
+        if (!m_image.isEmpty() && sqlite3_threadsafe() != 0) {
+            try {
+                m_loader = std::make_unique<VerseLoader>(m_image, select);
+                return;
+            } catch (const std::system_error&) {
+                // no thread to spare: read it now
+            }
+        }
+        m_verses = VerseArray::load(m_db, select, m_image);
+    }
+
+    // The verse array, once it has been read (waiting for its thread the first time); null when the
+    // searches are SQLite's.
+    std::shared_ptr<const VerseArray> versesHeld()
+    {
+        if (m_loader) {
+            m_verses = m_loader->take();
+            m_loader.reset();
+        }
+        return m_verses;
     }
 
     bool readQuotesSetting()
@@ -321,6 +394,7 @@ private:
     bool m_storedAsUtf8 = false;
     std::vector<Column> m_columns;
     std::shared_ptr<const VerseArray> m_verses;
+    std::unique_ptr<VerseLoader> m_loader;
 };
 
 } // namespace
@@ -380,6 +454,9 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': %2").arg(path, error));
     }
+    // Mapped, the pages SQLite reads are the image's own bytes, not copies in its cache.
+    const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(qint64(image.size()));
+    sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr);
     auto database = std::make_unique<Sqlite>(db, path, false);
     database->keepImage(std::move(image));
     database->inspect();
