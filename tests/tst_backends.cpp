@@ -72,6 +72,18 @@ public:
     }
 };
 
+// The standard backend, keeping a pointer to the database it opened last (owned by its store).
+class Watched : public StoreBackend {
+public:
+    std::unique_ptr<StoreDatabase> open(const QString& path) override
+    {
+        std::unique_ptr<StoreDatabase> database = StoreBackend::standard()->open(path);
+        last = database.get();
+        return database;
+    }
+    StoreDatabase* last = nullptr;
+};
+
 std::unique_ptr<ScriptureStore> openStore(const QString& folder, bool inPlace)
 {
     auto store = std::make_unique<ScriptureStore>(inPlace ? StoreBackend::standard()
@@ -131,6 +143,11 @@ private slots:
     void aVerseTableBeyondTheBoundIsLeftToSqlite();
     void severalResultsOpenAtOnceOnEvery_data();
     void severalResultsOpenAtOnceOnEvery();
+    void titlesNeitherTextNorNullCompareAsSqliteDoes_data();
+    void titlesNeitherTextNorNullCompareAsSqliteDoes();
+    void textsWholeOnAPageAreNotCopied_data();
+    void textsWholeOnAPageAreNotCopied();
+    void aStoreLetGoWhileItsVersesAreReadIsNoHarm();
 
 private:
     QTemporaryDir m_dir;
@@ -355,6 +372,109 @@ void TestBackends::severalResultsOpenAtOnceOnEvery()
     QVERIFY(lines.endsWith(
         "Genesis 14:18 And Melchizedek king of Salem brought forth bread and wine: and he was the "
         "priest of the most high God.\r\n"));
+}
+
+void TestBackends::titlesNeitherTextNorNullCompareAsSqliteDoes_data()
+{
+    // A title column without a type keeps a blob as a blob and a number as a number, and SQLite's "="
+    // finds neither equal to the title asked for, however they spell it.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a blob that spells the book") << "Juan" << 1;
+    QTest::newRow("a number that spells the book") << "5" << 1;
+    QTest::newRow("the entire Bible") << QString() << 4;
+}
+
+void TestBackends::titlesNeitherTextNorNullCompareAsSqliteDoes()
+{
+    QFETCH(QString, title);
+    QFETCH(int, rows);
+    const QString folder = m_dir.path() + QStringLiteral("/untyped-titles");
+    if (!QFile::exists(folder + QStringLiteral("/bible.mdb"))) {
+        QDir().mkpath(folder);
+        FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"),
+                                 QStringLiteral("CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData TEXT);"
+                                                "INSERT INTO BibleTable VALUES"
+                                                "('Juan',1,1,'texto'),"
+                                                "(x'4a75616e',1,2,'un blob'),"
+                                                "(5,1,3,'un número'),"
+                                                "('5',1,4,'un texto');"));
+    }
+    const Statement statement = statementFor(title, QStringLiteral("%"));
+    const QByteArray inPlace = everyValue(*openStore(folder, true), statement);
+    QCOMPARE(inPlace, everyValue(*openStore(folder, false), statement));
+    QCOMPARE(int(inPlace.count('\n')), rows);
+}
+
+void TestBackends::textsWholeOnAPageAreNotCopied_data()
+{
+    // Texts that lie whole on a page of the file are read where they lie in the image of the file the
+    // store holds; one that runs over onto further pages, or one that SQLite converts (a file stored as
+    // UTF-16), is copied, as are the titles (each once). A table without rowid keeps rows in its
+    // interior pages too, between those of its leaves.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("inImage");
+    QTest::addColumn<int>("copied");
+    const QString fewRows =
+        QStringLiteral("PRAGMA encoding = '%1';"
+                       "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
+                       "INSERT INTO BibleTable VALUES"
+                       "('Genesis',1,1,'short one'),"
+                       "('Genesis',1,2,'%2'),"
+                       "('Exodus',1,1,NULL),"
+                       "('Exodus',2,1,'');");
+    const QString longText(6000, QLatin1Char('x'));
+    const int titles = int(std::strlen("GenesisExodus"));
+    QTest::newRow("UTF-8") << fewRows.arg(QStringLiteral("UTF-8"), longText) << 1 << titles + 6000;
+    QTest::newRow("UTF-16") << fewRows.arg(QStringLiteral("UTF-16le"), longText) << 0
+                            << titles + int(std::strlen("short one")) + 6000;
+    QString manyPages = QStringLiteral("BEGIN;CREATE TABLE BibleTable(Chapter INTEGER, Verse INTEGER, BookTitle TEXT, "
+                                       "TextData TEXT, PRIMARY KEY(Chapter, Verse)) WITHOUT ROWID;");
+    for (int i = 0; i < 2000; ++i)
+        manyPages += QStringLiteral("INSERT INTO BibleTable VALUES(%1,%2,'Psalms','Verse %3 of a table laid "
+                                    "out over many pages, its rows ordered by their chapter and verse.');")
+                         .arg(i / 50 + 1)
+                         .arg(i % 50 + 1)
+                         .arg(i);
+    manyPages += QStringLiteral("COMMIT;");
+    QTest::newRow("without rowid, over many pages") << manyPages << 2000 << int(std::strlen("Psalms"));
+}
+
+void TestBackends::textsWholeOnAPageAreNotCopied()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, inImage);
+    QFETCH(int, copied);
+    const QString folder = m_dir.path() + QStringLiteral("/image-") + QString::fromLatin1(QTest::currentDataTag());
+    QDir().mkpath(folder);
+    FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"), sql);
+    const auto backend = std::make_shared<Watched>();
+    ScriptureStore store(backend);
+    store.Open(ConnectionText::forFolder(folder));
+    const std::shared_ptr<const VerseArray> verses = SqliteDatabase::versesInPlace(*backend->last);
+    QVERIFY(verses);
+    QCOMPARE(int(verses->valuesInImage()), inImage);
+    QCOMPARE(int(verses->copiedBytes()), copied);
+    const Statement every = Statement::versesMatching(QStringLiteral("%"));
+    QCOMPARE(everyValue(store, every), everyValue(*openStore(folder, false), every));
+    QCOMPARE(resultLines(store, every), resultLines(*openStore(folder, false), every));
+}
+
+void TestBackends::aStoreLetGoWhileItsVersesAreReadIsNoHarm()
+{
+    // The verse array of a file is read beside the start-up; a store closed or let go before its
+    // first search, or searched at once, neither waits forever nor leaves anything behind.
+    const QString folder = m_dir.path() + QStringLiteral("/sqlite");
+    const Statement statement = Statement::versesMatching(QStringLiteral("%the%"));
+    const QByteArray expected = resultLines(*openStore(folder, false), statement);
+    for (int i = 0; i < 20; ++i) {
+        ScriptureStore store;
+        store.Open(ConnectionText::forFolder(folder));
+        if (i % 3 == 0)
+            QCOMPARE(resultLines(store, statement), expected);
+        else if (i % 3 == 1)
+            store.Close();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBackends)

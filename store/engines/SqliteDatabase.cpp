@@ -256,6 +256,17 @@ public:
         m_verses.reset();
     }
 
+    // The verse array, once it has been read (waiting for its thread the first time); null when the
+    // searches are SQLite's.
+    std::shared_ptr<const VerseArray> versesHeld()
+    {
+        if (m_loader) {
+            m_verses = m_loader->take();
+            m_loader.reset();
+        }
+        return m_verses;
+    }
+
 private:
     bool prepares(const char* sql)
     {
@@ -356,17 +367,6 @@ private:
         m_verses = VerseArray::load(m_db, select, m_image);
     }
 
-    // The verse array, once it has been read (waiting for its thread the first time); null when the
-    // searches are SQLite's.
-    std::shared_ptr<const VerseArray> versesHeld()
-    {
-        if (m_loader) {
-            m_verses = m_loader->take();
-            m_loader.reset();
-        }
-        return m_verses;
-    }
-
     bool readQuotesSetting()
     {
         sqlite3_stmt* query = nullptr;
@@ -405,6 +405,12 @@ void searchBySqlite(StoreDatabase& database)
 {
     if (auto* sqlite = dynamic_cast<Sqlite*>(&database))
         sqlite->searchBySqlite();
+}
+
+std::shared_ptr<const VerseArray> versesInPlace(StoreDatabase& database)
+{
+    auto* sqlite = dynamic_cast<Sqlite*>(&database);
+    return sqlite ? sqlite->versesHeld() : nullptr;
 }
 
 int connectionFlags()

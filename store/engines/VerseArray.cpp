@@ -1,5 +1,6 @@
 #include "store/engines/VerseArray.h"
 
+#include "store/engines/ImageRecords.h"
 #include "store/engines/SqliteMatching.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -49,15 +51,31 @@ struct Prepared {
     ~Prepared() { sqlite3_finalize(statement); }
 };
 
+// The first page of `table`'s b-tree in the main database; 0 for a view or a missing table.
+std::uint32_t rootPageOf(sqlite3* db, const char* table)
+{
+    Prepared query;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT rootpage FROM main.sqlite_schema WHERE type = 'table' AND name = ?1 "
+                           "COLLATE NOCASE",
+                           -1, &query.statement, nullptr) != SQLITE_OK)
+        return 0;
+    sqlite3_bind_text(query.statement, 1, table, -1, SQLITE_STATIC);
+    if (sqlite3_step(query.statement) != SQLITE_ROW)
+        return 0;
+    const sqlite3_int64 root = sqlite3_column_int64(query.statement, 0);
+    return root > 0 && root <= 0xFFFFFFFF ? std::uint32_t(root) : 0;
+}
+
 } // namespace
 
 // One pass over the rows of the verse table's statement, each value put where it belongs.
 class VerseArray::Reading {
 public:
-    Reading(VerseArray& verses, sqlite3_stmt* statement, bool storedAsUtf8)
-        : m_verses(verses), m_statement(statement), m_storedAsUtf8(storedAsUtf8),
-          m_imageStart(std::uintptr_t(verses.m_image.constData())),
-          m_imageEnd(m_imageStart + std::uintptr_t(verses.m_image.size()))
+    // `records`, when not null, are the verse table's records in the image, in about the order of the
+    // rows.
+    Reading(VerseArray& verses, sqlite3_stmt* statement, bool storedAsUtf8, const ImageRecords* records)
+        : m_verses(verses), m_statement(statement), m_storedAsUtf8(storedAsUtf8), m_records(records)
     {
     }
 
@@ -76,7 +94,10 @@ public:
             if (column.layout == Layout::Text && type != FieldValue::Type::Text &&
                 type != FieldValue::Type::Null)
                 return false;
-            (column.layout == Layout::Text ? m_verses.m_texts : column.cells).push_back(cellOf(c, type));
+            if (column.layout == Layout::Text)
+                m_verses.m_texts.push_back(type == FieldValue::Type::Text ? textCell(c) : cellOf(c, type));
+            else
+                column.cells.push_back(cellOf(c, type));
         }
         return true;
     }
@@ -123,14 +144,27 @@ private:
         return Cell{0, 0, type, false};
     }
 
-    // Bytes that lie in the image are referred to where they are; others are copied.
+    // A text found whole in the image, in the record of this row (a record or two further on when rows
+    // lack one, as a row without text may), is referred to there; any other is copied.
+    Cell textCell(int column)
+    {
+        const std::string_view data = columnBytes(m_statement, column, FieldValue::Type::Text, m_storedAsUtf8);
+        if (m_records && m_storedAsUtf8 && !data.empty()) {
+            constexpr std::size_t lookAhead = 4;
+            for (std::size_t r = m_nextRecord; r < m_records->size() && r < m_nextRecord + lookAhead; ++r) {
+                const std::size_t at = m_records->find(r, data);
+                if (at == ImageRecords::npos)
+                    continue;
+                m_nextRecord = r + 1;
+                ++m_verses.m_inImage;
+                return Cell{std::int64_t(at), std::uint32_t(data.size()), FieldValue::Type::Text, true};
+            }
+        }
+        return placed(data, FieldValue::Type::Text);
+    }
+
     Cell placed(std::string_view data, FieldValue::Type type)
     {
-        const auto start = std::uintptr_t(data.data());
-        if (!data.empty() && start >= m_imageStart && start + data.size() <= m_imageEnd) {
-            ++m_verses.m_inImage;
-            return Cell{std::int64_t(start - m_imageStart), std::uint32_t(data.size()), type, true};
-        }
         std::vector<char>& bytes = m_verses.m_bytes;
         const auto at = std::int64_t(bytes.size());
         bytes.insert(bytes.end(), data.begin(), data.end());
@@ -140,8 +174,8 @@ private:
     VerseArray& m_verses;
     sqlite3_stmt* m_statement;
     bool m_storedAsUtf8;
-    std::uintptr_t m_imageStart;
-    std::uintptr_t m_imageEnd;
+    const ImageRecords* m_records;
+    std::size_t m_nextRecord = 0;
     QHash<QByteArray, std::uint32_t> m_titleIndex;
 };
 
@@ -173,7 +207,12 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::int64_t maxByt
         !takeColumns(prepared.statement))
         return false;
 
-    Reading reading(*this, prepared.statement, SqliteMatching::storesUtf8(db));
+    std::optional<ImageRecords> records;
+    if (!m_image.isEmpty()) {
+        if (const std::uint32_t root = rootPageOf(db, "BibleTable"))
+            records.emplace(std::string_view(m_image.constData(), std::size_t(m_image.size())), root);
+    }
+    Reading reading(*this, prepared.statement, SqliteMatching::storesUtf8(db), records ? &*records : nullptr);
     const std::size_t cellsPerRow = m_columns.size() * sizeof(Cell);
     int rc = SQLITE_OK;
     while ((rc = sqlite3_step(prepared.statement)) == SQLITE_ROW) {

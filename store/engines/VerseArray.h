@@ -16,9 +16,9 @@ struct sqlite3_stmt;
 
 // Every row of the verse table, read once from an open connection in the order the verse searches give
 // them (an internal header). A verse search then walks the rows in place (VerseCursor) instead of having
-// SQLite decode each row and copy its columns out. A text or blob that SQLite hands out where it lies in
-// the file's image (a value whole on one page of a file read in place) is held as a reference to the
-// image, which the array keeps alive; any other is copied once into the array's own block. Columns of
+// SQLite decode each row and copy its columns out. A TextData that lies whole on one page of the file's
+// image (found there by ImageRecords, byte for byte) is held as a reference to the image, which the
+// array keeps alive; any other text or blob is copied once into the array's own block. Columns of
 // whole numbers are held as such, titles once each. The array never changes after it is made; its
 // values refer to its bytes (or the image's) in place. Beside the image it takes little more than its
 // cells (about 0.7 MB for a whole Bible); without an image, about the size of the texts more.
@@ -30,8 +30,8 @@ public:
 
     // On success, returns the rows `select` gives on `db` (every column of the verse table, in the
     // searches' order); `image`, when not empty, is the bytes `db` was deserialized from, which SQLite
-    // is told to read in place from then on, so that the array can refer to the values lying whole in
-    // it. Returns null when the rows cannot be held this way, so that the caller keeps asking SQLite:
+    // is told to read in place from then on, and in which the array looks for the texts of BibleTable's
+    // records. Returns null when the rows cannot be held this way, so that the caller keeps asking SQLite:
     // the statement does not run, a BookTitle or TextData is neither text nor null (its comparison
     // would follow SQLite's conversions), or the rows would take more than `maxBytes` beside the image.
     // Never throws.
