@@ -392,13 +392,14 @@ void TestBackends::titlesNeitherTextNorNullCompareAsSqliteDoes()
     const QString folder = m_dir.path() + QStringLiteral("/untyped-titles");
     if (!QFile::exists(folder + QStringLiteral("/bible.mdb"))) {
         QDir().mkpath(folder);
-        FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"),
-                                 QStringLiteral("CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData TEXT);"
-                                                "INSERT INTO BibleTable VALUES"
-                                                "('Juan',1,1,'texto'),"
-                                                "(x'4a75616e',1,2,'un blob'),"
-                                                "(5,1,3,'un número'),"
-                                                "('5',1,4,'un texto');"));
+        FixtureDatabase::execute(
+            folder + QStringLiteral("/bible.mdb"),
+            QStringLiteral("CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData TEXT);"
+                           "INSERT INTO BibleTable VALUES"
+                           "('Juan',1,1,'texto'),"
+                           "(x'4a75616e',1,2,'un blob'),"
+                           "(5,1,3,'un número'),"
+                           "('5',1,4,'un texto');"));
     }
     const Statement statement = statementFor(title, QStringLiteral("%"));
     const QByteArray inPlace = everyValue(*openStore(folder, true), statement);
@@ -415,21 +416,22 @@ void TestBackends::textsWholeOnAPageAreNotCopied_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<int>("inImage");
     QTest::addColumn<int>("copied");
-    const QString fewRows =
-        QStringLiteral("PRAGMA encoding = '%1';"
-                       "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
-                       "INSERT INTO BibleTable VALUES"
-                       "('Genesis',1,1,'short one'),"
-                       "('Genesis',1,2,'%2'),"
-                       "('Exodus',1,1,NULL),"
-                       "('Exodus',2,1,'');");
+    const QString fewRows = QStringLiteral(
+        "PRAGMA encoding = '%1';"
+        "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
+        "INSERT INTO BibleTable VALUES"
+        "('Genesis',1,1,'short one'),"
+        "('Genesis',1,2,'%2'),"
+        "('Exodus',1,1,NULL),"
+        "('Exodus',2,1,'');");
     const QString longText(6000, QLatin1Char('x'));
     const int titles = int(std::strlen("GenesisExodus"));
     QTest::newRow("UTF-8") << fewRows.arg(QStringLiteral("UTF-8"), longText) << 1 << titles + 6000;
     QTest::newRow("UTF-16") << fewRows.arg(QStringLiteral("UTF-16le"), longText) << 0
                             << titles + int(std::strlen("short one")) + 6000;
-    QString manyPages = QStringLiteral("BEGIN;CREATE TABLE BibleTable(Chapter INTEGER, Verse INTEGER, BookTitle TEXT, "
-                                       "TextData TEXT, PRIMARY KEY(Chapter, Verse)) WITHOUT ROWID;");
+    QString manyPages =
+        QStringLiteral("BEGIN;CREATE TABLE BibleTable(Chapter INTEGER, Verse INTEGER, BookTitle TEXT, "
+                       "TextData TEXT, PRIMARY KEY(Chapter, Verse)) WITHOUT ROWID;");
     for (int i = 0; i < 2000; ++i)
         manyPages += QStringLiteral("INSERT INTO BibleTable VALUES(%1,%2,'Psalms','Verse %3 of a table laid "
                                     "out over many pages, its rows ordered by their chapter and verse.');")
@@ -445,7 +447,8 @@ void TestBackends::textsWholeOnAPageAreNotCopied()
     QFETCH(QString, sql);
     QFETCH(int, inImage);
     QFETCH(int, copied);
-    const QString folder = m_dir.path() + QStringLiteral("/image-") + QString::fromLatin1(QTest::currentDataTag());
+    const QString folder =
+        m_dir.path() + QStringLiteral("/image-") + QString::fromLatin1(QTest::currentDataTag());
     QDir().mkpath(folder);
     FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"), sql);
     const auto backend = std::make_shared<Watched>();

@@ -223,7 +223,8 @@ void TestErrorTrap::statementsThatRunNoEventsAreNotFollowedByTheQuestion_data()
     QTest::addColumn<int>("failingLine"); // throws; 0: none
     QTest::addColumn<bool>("reportEnds"); // the failure's report ends the program
     QTest::addColumn<QStringList>("trace");
-    QTest::addColumn<int>("asked"); // how often the program was asked whether it has ended (a report asks too)
+    QTest::addColumn<int>(
+        "asked"); // how often the program was asked whether it has ended (a report asks too)
     QTest::newRow("nothing fails") << 0 << false << QStringList{"100", "102", "104", "106"} << 2;
     QTest::newRow("a quiet step fails") << 102 << false << QStringList{"100", "102", "104", "106"} << 4;
     QTest::newRow("a quiet step's report ends the program") << 102 << true << QStringList{"100", "102"} << 4;

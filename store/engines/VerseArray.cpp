@@ -148,7 +148,8 @@ private:
     // lack one, as a row without text may), is referred to there; any other is copied.
     Cell textCell(int column)
     {
-        const std::string_view data = columnBytes(m_statement, column, FieldValue::Type::Text, m_storedAsUtf8);
+        const std::string_view data =
+            columnBytes(m_statement, column, FieldValue::Type::Text, m_storedAsUtf8);
         if (m_records && m_storedAsUtf8 && !data.empty()) {
             constexpr std::size_t lookAhead = 4;
             for (std::size_t r = m_nextRecord; r < m_records->size() && r < m_nextRecord + lookAhead; ++r) {
