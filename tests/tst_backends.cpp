@@ -84,11 +84,18 @@ public:
     StoreDatabase* last = nullptr;
 };
 
+// In place, the store's verse array is waited for, so that every search is walked over it.
 std::unique_ptr<ScriptureStore> openStore(const QString& folder, bool inPlace)
 {
-    auto store = std::make_unique<ScriptureStore>(inPlace ? StoreBackend::standard()
-                                                          : std::make_shared<SqlSearches>());
+    if (!inPlace) {
+        auto store = std::make_unique<ScriptureStore>(std::make_shared<SqlSearches>());
+        store->Open(ConnectionText::forFolder(folder));
+        return store;
+    }
+    const auto backend = std::make_shared<Watched>();
+    auto store = std::make_unique<ScriptureStore>(backend);
     store->Open(ConnectionText::forFolder(folder));
+    SqliteDatabase::versesInPlace(*backend->last);
     return store;
 }
 

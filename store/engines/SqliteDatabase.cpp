@@ -11,7 +11,10 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
+#include <future>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -164,19 +167,25 @@ std::shared_ptr<const VerseArray> readVerses(const QByteArray& image, const QByt
     return verses;
 }
 
+// How long a verse search waits for the verse array still being read before SQLite runs it instead:
+// less than a frame, so that a search asked for at once on a huge file holds the window no longer.
+constexpr std::chrono::milliseconds versesPatience{8};
+
 // Reads the verse array of an image on a thread of its own while the program goes on starting (the
-// book list, the window); take() waits for it. Throws std::system_error when no thread can be started.
+// book list, the window). Throws std::system_error when no thread can be started.
 class VerseLoader {
 public:
     VerseLoader(const QByteArray& image, const QByteArray& select)
-        : m_thread([this, image, select] {
-              try {
-                  m_verses = readVerses(image, select);
-              } catch (...) {
-                  m_verses = nullptr; // SQLite runs the searches
-              }
-          })
     {
+        std::packaged_task<std::shared_ptr<const VerseArray>()> task([image, select] {
+            try {
+                return readVerses(image, select);
+            } catch (...) {
+                return std::shared_ptr<const VerseArray>(); // SQLite runs the searches
+            }
+        });
+        m_result = task.get_future();
+        m_thread = std::thread(std::move(task));
     }
     ~VerseLoader()
     {
@@ -186,15 +195,19 @@ public:
     VerseLoader(const VerseLoader&) = delete;
     VerseLoader& operator=(const VerseLoader&) = delete;
 
-    std::shared_ptr<const VerseArray> take()
+    // The array (null when it could not be read so), waiting for it at most `patience` (without a
+    // bound when none is given); nothing when it is still being read then.
+    std::optional<std::shared_ptr<const VerseArray>> take(std::optional<std::chrono::milliseconds> patience)
     {
-        if (m_thread.joinable())
-            m_thread.join();
-        return std::move(m_verses);
+        if (patience && m_result.wait_for(*patience) != std::future_status::ready)
+            return std::nullopt;
+        std::shared_ptr<const VerseArray> verses = m_result.get();
+        m_thread.join();
+        return verses;
     }
 
 private:
-    std::shared_ptr<const VerseArray> m_verses; // before the thread, which writes it
+    std::future<std::shared_ptr<const VerseArray>> m_result;
     std::thread m_thread;
 };
 
@@ -223,7 +236,7 @@ public:
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
     {
         if (statement.isVerseSearch()) {
-            if (const std::shared_ptr<const VerseArray> verses = versesHeld())
+            if (const std::shared_ptr<const VerseArray> verses = versesHeld(versesPatience))
                 return std::make_unique<VerseCursor>(verses, statement);
         }
         const QByteArray sql = sqlFor(statement);
@@ -256,12 +269,15 @@ public:
         m_verses.reset();
     }
 
-    // The verse array, once it has been read (waiting for its thread the first time); null when the
-    // searches are SQLite's.
-    std::shared_ptr<const VerseArray> versesHeld()
+    // The verse array, once it has been read, waited for at most `patience` (without a bound when none
+    // is given); null when the searches are SQLite's, or while it is still being read.
+    std::shared_ptr<const VerseArray> versesHeld(std::optional<std::chrono::milliseconds> patience = {})
     {
         if (m_loader) {
-            m_verses = m_loader->take();
+            std::optional<std::shared_ptr<const VerseArray>> verses = m_loader->take(patience);
+            if (!verses)
+                return nullptr; // this search is SQLite's; a later one takes the array
+            m_verses = std::move(*verses);
             m_loader.reset();
         }
         return m_verses;
@@ -347,7 +363,8 @@ private:
     // be: SQLite then runs them, and reports what is missing). Begun at open: read at the first search,
     // it would hold that search's walk (and the window) for as long as reading every row takes. An
     // image is read on a thread of its own, over its own connection, while the program goes on
-    // starting; a connection's own tables are read here, before the next statement uses it.
+    // starting, and a search that comes before it is done is SQLite's (versesPatience); a
+    // connection's own tables are read here, before the next statement uses it.
     void startReadingVerses()
     {
         QByteArray select;
