@@ -90,8 +90,6 @@ void RecordSet::Open(const Statement& statement, ScriptureStore& store, int curs
         m_columnNames.push_back(cursor->columnName(i));
     m_session = std::move(session);
     m_cursor = std::move(cursor);
-    m_row = nullptr;
-    m_rowAsked = false;
 }
 
 bool RecordSet::isOpen() const
