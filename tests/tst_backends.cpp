@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+
 // The same statements on every engine give the same result lines, byte for byte: a genuine Jet file
 // and the SQLite file that holds the same rows, each searched in place (over the verses read once, at
 // open) and by SQLite's statements.
@@ -130,6 +132,23 @@ QByteArray everyValue(ScriptureStore& store, const Statement& statement)
     return rows;
 }
 
+using Shape = Statement::Shape;
+
+// Each verse search from its parameters, as its factory takes them; a shape without a case here is a
+// compiler warning, and wants rows of its own in sameLinesOnEvery's table.
+Statement statementOf(Shape shape, const QStringList& parameters)
+{
+    switch (shape) {
+    case Shape::BookTitleList:
+        break;
+    case Shape::VersesMatching:
+        return Statement::versesMatching(parameters.value(0));
+    case Shape::VersesInBook:
+        return Statement::versesInBook(parameters.value(0), parameters.value(1));
+    }
+    throw std::logic_error("not a verse search");
+}
+
 Statement statementFor(const QString& title, const QString& pattern)
 {
     return title.isNull() ? Statement::versesMatching(pattern) : Statement::versesInBook(title, pattern);
@@ -209,41 +228,40 @@ void TestBackends::initTestCase()
 
 void TestBackends::sameLinesOnEvery_data()
 {
-    QTest::addColumn<QString>("title"); // null: the entire Bible; otherwise the book
-    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<int>("lines");
-    QTest::newRow("every verse with text") << QString() << "%" << 12;
-    QTest::newRow("a run of %") << QString() << "%%%" << 12;
-    QTest::newRow("one character at least") << QString() << "%_%" << 12;
-    QTest::newRow("small letters") << QString() << "%jesus wept%" << 1;
-    QTest::newRow("capitals") << QString() << "%THE LORD%" << 3;
-    QTest::newRow("apostrophe") << QString() << "%LORD's%" << 1;
-    QTest::newRow("two words apart") << QString() << "%priest%melchi%" << 2;
-    QTest::newRow("_ is one character") << QString() << "%Melchi_edec%" << 1;
-    QTest::newRow("brackets are ordinary") << QString() << "%[a]%" << 0;
-    QTest::newRow("whole value") << QString() << "Jesus wept." << 1;
-    QTest::newRow("no match") << QString() << "%Nebuchadnezzar%" << 0;
-    QTest::newRow("chapter and verse across books") << QString() << "%the%" << 10;
-    QTest::newRow("unpaired surrogate") << QString() << QString(QChar(0xD800)) << 0;
-    QTest::newRow("book in other case") << "JOHN"
-                                        << "%" << 2;
-    QTest::newRow("book, pattern") << "psalms"
-                                   << "%lord%" << 3;
-    QTest::newRow("book with spaces") << "revelation of john"
-                                      << "%" << 1;
-    QTest::newRow("not a book") << "Revelation"
-                                << "%" << 0;
-    QTest::newRow("empty title") << ""
-                                 << "%" << 0;
-    QTest::newRow("title with an unpaired surrogate") << QString(QChar(0xDC00)) << "%" << 0;
+    QTest::newRow("every verse with text") << int(Shape::VersesMatching) << QStringList{"%"} << 12;
+    QTest::newRow("a run of %") << int(Shape::VersesMatching) << QStringList{"%%%"} << 12;
+    QTest::newRow("one character at least") << int(Shape::VersesMatching) << QStringList{"%_%"} << 12;
+    QTest::newRow("small letters") << int(Shape::VersesMatching) << QStringList{"%jesus wept%"} << 1;
+    QTest::newRow("capitals") << int(Shape::VersesMatching) << QStringList{"%THE LORD%"} << 3;
+    QTest::newRow("apostrophe") << int(Shape::VersesMatching) << QStringList{"%LORD's%"} << 1;
+    QTest::newRow("two words apart") << int(Shape::VersesMatching) << QStringList{"%priest%melchi%"} << 2;
+    QTest::newRow("_ is one character") << int(Shape::VersesMatching) << QStringList{"%Melchi_edec%"} << 1;
+    QTest::newRow("brackets are ordinary") << int(Shape::VersesMatching) << QStringList{"%[a]%"} << 0;
+    QTest::newRow("whole value") << int(Shape::VersesMatching) << QStringList{"Jesus wept."} << 1;
+    QTest::newRow("no match") << int(Shape::VersesMatching) << QStringList{"%Nebuchadnezzar%"} << 0;
+    QTest::newRow("chapter and verse across books")
+        << int(Shape::VersesMatching) << QStringList{"%the%"} << 10;
+    QTest::newRow("unpaired surrogate")
+        << int(Shape::VersesMatching) << QStringList{QString(QChar(0xD800))} << 0;
+    QTest::newRow("book in other case") << int(Shape::VersesInBook) << QStringList{"JOHN", "%"} << 2;
+    QTest::newRow("book, pattern") << int(Shape::VersesInBook) << QStringList{"psalms", "%lord%"} << 3;
+    QTest::newRow("book with spaces")
+        << int(Shape::VersesInBook) << QStringList{"revelation of john", "%"} << 1;
+    QTest::newRow("not a book") << int(Shape::VersesInBook) << QStringList{"Revelation", "%"} << 0;
+    QTest::newRow("empty title") << int(Shape::VersesInBook) << QStringList{"", "%"} << 0;
+    QTest::newRow("title with an unpaired surrogate")
+        << int(Shape::VersesInBook) << QStringList{QString(QChar(0xDC00)), "%"} << 0;
 }
 
 void TestBackends::sameLinesOnEvery()
 {
-    QFETCH(QString, title);
-    QFETCH(QString, pattern);
+    QFETCH(int, shape);
+    QFETCH(QStringList, parameters);
     QFETCH(int, lines);
-    const Statement statement = statementFor(title, pattern);
+    const Statement statement = statementOf(Shape(shape), parameters);
     const QByteArray first = resultLines(*m_engines.front().second, statement);
     for (const auto& [name, store] : m_engines) {
         QVERIFY2(resultLines(*store, statement) == first, name.constData());
