@@ -21,11 +21,11 @@ struct sqlite3_stmt;
 // array keeps alive; any other text or blob is copied once into the array's own block. Columns of
 // whole numbers are held as such, titles once each. The array never changes after it is made; its
 // values refer to its bytes (or the image's) in place. Beside the image it takes little more than its
-// cells (about 0.7 MB for a whole Bible); without an image, about the size of the texts more.
+// cells (about 1 MB for a whole Bible); without an image, the texts (4.1 MB) besides.
 class VerseArray {
 public:
-    // What the array may take: many Bibles' worth (a whole Bible takes about 5 MB). A larger verse
-    // table is left to SQLite, so that a huge file is not held twice.
+    // What the array may take beside the image: many Bibles' worth (a whole Bible copied takes about
+    // 5 MB). A larger verse table is left to SQLite, so that a huge file is not held twice.
     static constexpr std::int64_t defaultMaxBytes = std::int64_t(128) << 20;
 
     // On success, returns the rows `select` gives on `db` (every column of the verse table, in the
