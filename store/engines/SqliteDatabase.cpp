@@ -6,6 +6,7 @@
 #include "store/engines/SqliteMatching.h"
 #include "store/engines/VerseArray.h"
 #include "store/engines/VerseCursor.h"
+#include "store/engines/VerseLoader.h"
 
 #include <QElapsedTimer>
 
@@ -13,10 +14,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <future>
 #include <optional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -150,66 +149,9 @@ private:
     std::vector<QByteArray> m_copies;
 };
 
-// The verse array of an image, read over a connection of its own on the same bytes (read-only, never
-// copied), so that no connection is ever used by two threads. Null when it cannot be read so.
-std::shared_ptr<const VerseArray> readVerses(const QByteArray& image, const QByteArray& select)
-{
-    sqlite3* db = nullptr;
-    std::shared_ptr<const VerseArray> verses;
-    // A read-only image is never written: the cast only fits the call.
-    auto* bytes = reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData()));
-    if (sqlite3_open_v2(":memory:", &db, SqliteDatabase::connectionFlags(), nullptr) == SQLITE_OK &&
-        SqliteDatabase::setUpConnection(db) == SQLITE_OK &&
-        sqlite3_deserialize(db, "main", bytes, image.size(), image.size(), SQLITE_DESERIALIZE_READONLY) ==
-            SQLITE_OK)
-        verses = VerseArray::load(db, select, image);
-    sqlite3_close(db);
-    return verses;
-}
-
 // How long a verse search waits for the verse array still being read before SQLite runs it instead:
 // less than a frame, so that a search asked for at once on a huge file holds the window no longer.
 constexpr std::chrono::milliseconds versesPatience{8};
-
-// Reads the verse array of an image on a thread of its own while the program goes on starting (the
-// book list, the window). Throws std::system_error when no thread can be started.
-class VerseLoader {
-public:
-    VerseLoader(const QByteArray& image, const QByteArray& select)
-    {
-        std::packaged_task<std::shared_ptr<const VerseArray>()> task([image, select] {
-            try {
-                return readVerses(image, select);
-            } catch (...) {
-                return std::shared_ptr<const VerseArray>(); // SQLite runs the searches
-            }
-        });
-        m_result = task.get_future();
-        m_thread = std::thread(std::move(task));
-    }
-    ~VerseLoader()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    VerseLoader(const VerseLoader&) = delete;
-    VerseLoader& operator=(const VerseLoader&) = delete;
-
-    // The array (null when it could not be read so), waiting for it at most `patience` (without a
-    // bound when none is given); nothing when it is still being read then.
-    std::optional<std::shared_ptr<const VerseArray>> take(std::optional<std::chrono::milliseconds> patience)
-    {
-        if (patience && m_result.wait_for(*patience) != std::future_status::ready)
-            return std::nullopt;
-        std::shared_ptr<const VerseArray> verses = m_result.get();
-        m_thread.join();
-        return verses;
-    }
-
-private:
-    std::future<std::shared_ptr<const VerseArray>> m_result;
-    std::thread m_thread;
-};
 
 class Sqlite : public StoreDatabase {
 public:
