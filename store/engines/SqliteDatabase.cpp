@@ -150,8 +150,10 @@ private:
 };
 
 // How long a verse search waits for the verse array still being read before SQLite runs it instead:
-// less than a frame, so that a search asked for at once on a huge file holds the window no longer.
-constexpr std::chrono::milliseconds versesPatience{8};
+// long enough for a small file's array, and short beside a frame, so that a search asked for as soon as
+// the window shows holds it no longer than one on an array already read (8 ms here added that much to
+// the first search's longest pause).
+constexpr std::chrono::milliseconds versesPatience{2};
 
 class Sqlite : public StoreDatabase {
 public:
