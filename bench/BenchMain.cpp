@@ -153,6 +153,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)
         return runStartupChild(argc, argv, QString::fromLocal8Bit(argv[2]));
+    if (argc == 2 && std::strcmp(argv[1], "--bare-startup-child") == 0)
+        return runBareStartupChild(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                         QString::fromUtf8(argv[4]).split(QLatin1Char(',')));
@@ -171,6 +173,7 @@ int main(int argc, char** argv)
     const QStringList few{QStringLiteral("the"), QStringLiteral("Melchizedek"), QStringLiteral("a")};
 
     const StartupTiming startup = timeStartup(self, options.folder, options.startupRuns);
+    const StartupTiming bareStartup = timeStartup(self, QString(), options.startupRuns);
     const ChildReport offscreen = runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")},
                                                   options.folder, options.runs, all);
     ChildReport x11;
@@ -227,8 +230,8 @@ int main(int argc, char** argv)
     printRun("X server", x11, peers);
     printRun("X server, accessibility bus on", x11Accessible, peers);
     std::printf("\nstart-up (fresh process to the window painted, offscreen, %d books listed): %.1f ms, "
-                "median of %d\n",
-                startup.books, startup.medianMs, options.startupRuns);
+                "median of %d; a bare Qt window %.1f ms\n",
+                startup.books, startup.medianMs, options.startupRuns, bareStartup.medianMs);
 
     double longestGap = -1;
     // The growth table copies the SQLite corpus: --growth-runs 0 leaves it out (a Jet bible.mdb).
@@ -342,6 +345,8 @@ int main(int argc, char** argv)
         target("Melchizedek, click to the box shown, x grep",
                melchizedek->toBoxShownMs / peers["Melchizedek"].grepMs, "x", 0.5, "grep whole process");
     }
+    target("start-up to the painted window, SQLite, x a bare Qt window",
+           startup.medianMs / bareStartup.medianMs, "x", 1.3, "bare QWidget start-up");
     if (jetStartup.books > 0)
         target("start-up to the painted window, Jet, x the SQLite file's",
                jetStartup.medianMs / startup.medianMs, "x", 1.5, "SQLite start-up");

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QProcess>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -48,6 +49,17 @@ int runStartupChild(int argc, char** argv, const QString& folder)
     return QApplication::exec();
 }
 
+int runBareStartupChild(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setFixedSize(536, 522); // Form1's size
+    FirstPaint firstPaint;
+    window.installEventFilter(&firstPaint);
+    window.show();
+    return QApplication::exec();
+}
+
 StartupTiming timeStartup(const QString& benchExecutable, const QString& folder, int runs)
 {
     std::vector<std::int64_t> samples;
@@ -55,7 +67,9 @@ StartupTiming timeStartup(const QString& benchExecutable, const QString& folder,
     for (int run = 0; run < runs; ++run) {
         QProcess child;
         const std::int64_t startedAt = monotonicNanoseconds();
-        child.start(benchExecutable, {QStringLiteral("--startup-child"), folder});
+        child.start(benchExecutable, folder.isEmpty()
+                                         ? QStringList{QStringLiteral("--bare-startup-child")}
+                                         : QStringList{QStringLiteral("--startup-child"), folder});
         if (!child.waitForFinished(30000) || child.exitCode() != 0)
             qFatal("the start-up child failed: %s", child.readAllStandardError().constData());
         const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');

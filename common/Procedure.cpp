@@ -21,6 +21,14 @@ Listing& Listing::test(int line, std::function<bool()> condition, Branches branc
     return *this;
 }
 
+Listing& Listing::runsNoEvents()
+{
+    if (m_statements.empty())
+        throw std::logic_error("runsNoEvents() marks the statement written last, and there is none");
+    m_statements.back().runsNoEvents = true;
+    return *this;
+}
+
 Procedure::Procedure(TrapEnvironment& environment, const char* name, Listing listing)
     : Procedure(environment, ErrorReport::locationOf(name), QString::fromUtf8(Settings::supportEmailAddress),
                 std::move(listing))
@@ -52,7 +60,8 @@ Procedure::Procedure(TrapEnvironment& environment, QString location, QString sup
         Listing::Statement& statement = written[i];
         m_statements.push_back(Resolved{statement.line, std::move(statement.action),
                                         std::move(statement.condition), resolve(statement.next, i),
-                                        resolve(statement.ifFalse, i), resolve(statement.onFailure, i)});
+                                        resolve(statement.ifFalse, i), resolve(statement.onFailure, i),
+                                        statement.runsNoEvents});
     }
 }
 
@@ -60,9 +69,13 @@ void Procedure::run()
 {
     std::size_t pc = 0;
     const bool watched = m_environment.watchesStatements();
-    while (pc < m_statements.size() && !m_environment.programEnded()) {
+    // Whether the program may have ended since the runner last asked: only an event pass or the
+    // statement that ends it can end it.
+    bool mayHaveEnded = true;
+    while (pc < m_statements.size() && !(mayHaveEnded && m_environment.programEnded())) {
         const Resolved& statement = m_statements[pc];
         std::size_t target = statement.next;
+        mayHaveEnded = !statement.runsNoEvents;
         try {
             if (watched)
                 m_environment.statementStarting(statement.line);
@@ -72,9 +85,11 @@ void Procedure::run()
                 statement.action();
         } catch (const std::exception& e) {
             target = statement.onFailure;
+            mayHaveEnded = true;
             report(describeFailure(e), statement.line);
         } catch (...) {
             target = statement.onFailure;
+            mayHaveEnded = true;
             report(describeUnknownFailure(), statement.line);
         }
         pc = target;

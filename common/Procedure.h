@@ -46,6 +46,12 @@ public:
     // `branches.onFailure`.
     Listing& test(int line, std::function<bool()> condition, Branches branches = {});
 
+    // Marks the statement written last as one that runs no event pass and never ends the program
+    // itself (a step of a long walk between its passes): when it runs without failing, the runner
+    // does not ask whether the program has ended before the statement after it. A failure's report
+    // runs events, so after one the runner asks as always.
+    Listing& runsNoEvents();
+
 private:
     friend class Procedure;
     struct Statement {
@@ -55,6 +61,7 @@ private:
         Target next;
         Target ifFalse;
         Target onFailure;
+        bool runsNoEvents = false;
     };
     std::vector<Statement> m_statements;
 };
@@ -62,7 +69,8 @@ private:
 // A trapped procedure: a listing run by one runner. Every exception a statement throws is caught and
 // reported ("Application Error", the procedure's location text, the statement's line), and execution
 // goes on at the statement's failure successor. A statement that calls a private procedure simply lets
-// that procedure throw; the report names the calling line. After every statement the runner asks the
+// that procedure throw; the report names the calling line. Before the first statement and after every
+// statement (but one that runs no events and did not fail, Listing::runsNoEvents) the runner asks the
 // environment whether the program has ended and returns at once if so.
 //
 // Every Target::line of the listing is checked when the procedure is made: one naming a line the
@@ -88,6 +96,7 @@ private:
         std::size_t next;
         std::size_t ifFalse;
         std::size_t onFailure;
+        bool runsNoEvents;
     };
 
     void report(const QString& description, int line);

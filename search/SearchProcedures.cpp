@@ -137,6 +137,7 @@ void startSearching(SearchForm& form)
         // result at its end or closed, so the test after it ends the walk too.
         .test(116, [&] { return opened && !exhausted && !result->Eof(); },
               {.ifFalse = Target::line(124), .onFailure = Target::line(124)})
+        .runsNoEvents()
         .step(118, [&] { form.events().processEventsBetweenRows(); })
         .step(120,
               [&] {
@@ -158,8 +159,10 @@ void startSearching(SearchForm& form)
                       outOfMemory();
                   }
               })
+        .runsNoEvents()
         .step(
             122, [&] { result->MoveNext(); }, Target::line(116))
+        .runsNoEvents()
         .test(124, [&] { return result && result->State() != 0; }, {.ifFalse = Target::line(126)})
         .step(124, [&] { made(result).Close(); })
         .step(126,

@@ -59,11 +59,6 @@ private:
 
 } // namespace
 
-FieldValue Field::Value() const
-{
-    return m_owner.valueAt(m_column);
-}
-
 RecordSet::RecordSet() = default;
 
 RecordSet::~RecordSet()
@@ -117,6 +112,7 @@ bool RecordSet::Eof() const
 void RecordSet::MoveNext()
 {
     requireOpen();
+    m_rowAsked = false;
     m_cursor->moveNext();
 }
 
@@ -146,7 +142,11 @@ Field RecordSet::Fields(int position) const
 FieldValue RecordSet::valueAt(int column) const
 {
     requireOpen();
-    return m_cursor->value(column);
+    if (!m_rowAsked) {
+        m_row = m_cursor->currentRow();
+        m_rowAsked = true;
+    }
+    return m_row ? m_row[column] : m_cursor->value(column);
 }
 
 int RecordSet::State() const
@@ -160,5 +160,6 @@ void RecordSet::Close()
         closedObject();
     const std::unique_ptr<StoreCursor> cursor = std::move(m_cursor);
     m_session.reset();
+    m_rowAsked = false;
     cursor->close();
 }

@@ -78,4 +78,13 @@ private:
     std::shared_ptr<ScriptureStore::Session> m_session;
     std::unique_ptr<StoreCursor> m_cursor;
     std::vector<QByteArray> m_columnNames;
+    // The current row as the cursor hands it over (StoreCursor::currentRow), asked for at its first
+    // value; null when the cursor gives its values one at a time.
+    mutable const FieldValue* m_row = nullptr;
+    mutable bool m_rowAsked = false;
 };
+
+inline FieldValue Field::Value() const
+{
+    return m_owner.valueAt(m_column);
+}

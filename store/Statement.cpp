@@ -1,5 +1,7 @@
 #include "store/Statement.h"
 
+using Rule = Statement::Condition::Rule;
+
 Statement Statement::bookTitleList()
 {
     return Statement(Shape::BookTitleList, {});
@@ -7,10 +9,10 @@ Statement Statement::bookTitleList()
 
 Statement Statement::versesMatching(const QString& pattern)
 {
-    return Statement(Shape::VersesMatching, {pattern});
+    return Statement(Shape::VersesMatching, {pattern}, {{Rule::TextLike, 0}});
 }
 
 Statement Statement::versesInBook(const QString& title, const QString& pattern)
 {
-    return Statement(Shape::VersesInBook, {title, pattern});
+    return Statement(Shape::VersesInBook, {title, pattern}, {{Rule::TitleEquals, 0}, {Rule::TextLike, 1}});
 }

@@ -29,6 +29,11 @@ public:
     // On success, returns the value of `column` (0 <= column < columnCount()) in the current row,
     // copied out. On failure, and at the end, throws.
     virtual FieldValue value(int column) = 0;
+    // The whole current row at once, one value per column, valid until the next moveNext() or close():
+    // what value() would give for each column, handed over in one call. Null when the cursor hands out
+    // its values one at a time only (the default), and value() is asked then. At the end, throws as
+    // value() does.
+    virtual const FieldValue* currentRow() { return nullptr; }
     // Releases the statement. On failure, throws; the cursor is released all the same and no other
     // call follows.
     virtual void close() = 0;

@@ -12,6 +12,8 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+
 // The same statements on every engine give the same result lines, byte for byte: a genuine Jet file
 // and the SQLite file that holds the same rows, each searched in place (over the verses read once, at
 // open) and by SQLite's statements.
@@ -72,11 +74,30 @@ public:
     }
 };
 
+// The standard backend, keeping a pointer to the database it opened last (owned by its store).
+class Watched : public StoreBackend {
+public:
+    std::unique_ptr<StoreDatabase> open(const QString& path) override
+    {
+        std::unique_ptr<StoreDatabase> database = StoreBackend::standard()->open(path);
+        last = database.get();
+        return database;
+    }
+    StoreDatabase* last = nullptr;
+};
+
+// In place, the store's verse array is waited for, so that every search is walked over it.
 std::unique_ptr<ScriptureStore> openStore(const QString& folder, bool inPlace)
 {
-    auto store = std::make_unique<ScriptureStore>(inPlace ? StoreBackend::standard()
-                                                          : std::make_shared<SqlSearches>());
+    if (!inPlace) {
+        auto store = std::make_unique<ScriptureStore>(std::make_shared<SqlSearches>());
+        store->Open(ConnectionText::forFolder(folder));
+        return store;
+    }
+    const auto backend = std::make_shared<Watched>();
+    auto store = std::make_unique<ScriptureStore>(backend);
     store->Open(ConnectionText::forFolder(folder));
+    SqliteDatabase::versesInPlace(*backend->last);
     return store;
 }
 
@@ -111,6 +132,23 @@ QByteArray everyValue(ScriptureStore& store, const Statement& statement)
     return rows;
 }
 
+using Shape = Statement::Shape;
+
+// Each verse search from its parameters, as its factory takes them; a shape without a case here is a
+// compiler warning, and wants rows of its own in sameLinesOnEvery's table.
+Statement statementOf(Shape shape, const QStringList& parameters)
+{
+    switch (shape) {
+    case Shape::BookTitleList:
+        break;
+    case Shape::VersesMatching:
+        return Statement::versesMatching(parameters.value(0));
+    case Shape::VersesInBook:
+        return Statement::versesInBook(parameters.value(0), parameters.value(1));
+    }
+    throw std::logic_error("not a verse search");
+}
+
 Statement statementFor(const QString& title, const QString& pattern)
 {
     return title.isNull() ? Statement::versesMatching(pattern) : Statement::versesInBook(title, pattern);
@@ -131,6 +169,11 @@ private slots:
     void aVerseTableBeyondTheBoundIsLeftToSqlite();
     void severalResultsOpenAtOnceOnEvery_data();
     void severalResultsOpenAtOnceOnEvery();
+    void titlesNeitherTextNorNullCompareAsSqliteDoes_data();
+    void titlesNeitherTextNorNullCompareAsSqliteDoes();
+    void textsWholeOnAPageAreNotCopied_data();
+    void textsWholeOnAPageAreNotCopied();
+    void aStoreLetGoWhileItsVersesAreReadIsNoHarm();
 
 private:
     QTemporaryDir m_dir;
@@ -185,41 +228,40 @@ void TestBackends::initTestCase()
 
 void TestBackends::sameLinesOnEvery_data()
 {
-    QTest::addColumn<QString>("title"); // null: the entire Bible; otherwise the book
-    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("shape");
+    QTest::addColumn<QStringList>("parameters");
     QTest::addColumn<int>("lines");
-    QTest::newRow("every verse with text") << QString() << "%" << 12;
-    QTest::newRow("a run of %") << QString() << "%%%" << 12;
-    QTest::newRow("one character at least") << QString() << "%_%" << 12;
-    QTest::newRow("small letters") << QString() << "%jesus wept%" << 1;
-    QTest::newRow("capitals") << QString() << "%THE LORD%" << 3;
-    QTest::newRow("apostrophe") << QString() << "%LORD's%" << 1;
-    QTest::newRow("two words apart") << QString() << "%priest%melchi%" << 2;
-    QTest::newRow("_ is one character") << QString() << "%Melchi_edec%" << 1;
-    QTest::newRow("brackets are ordinary") << QString() << "%[a]%" << 0;
-    QTest::newRow("whole value") << QString() << "Jesus wept." << 1;
-    QTest::newRow("no match") << QString() << "%Nebuchadnezzar%" << 0;
-    QTest::newRow("chapter and verse across books") << QString() << "%the%" << 10;
-    QTest::newRow("unpaired surrogate") << QString() << QString(QChar(0xD800)) << 0;
-    QTest::newRow("book in other case") << "JOHN"
-                                        << "%" << 2;
-    QTest::newRow("book, pattern") << "psalms"
-                                   << "%lord%" << 3;
-    QTest::newRow("book with spaces") << "revelation of john"
-                                      << "%" << 1;
-    QTest::newRow("not a book") << "Revelation"
-                                << "%" << 0;
-    QTest::newRow("empty title") << ""
-                                 << "%" << 0;
-    QTest::newRow("title with an unpaired surrogate") << QString(QChar(0xDC00)) << "%" << 0;
+    QTest::newRow("every verse with text") << int(Shape::VersesMatching) << QStringList{"%"} << 12;
+    QTest::newRow("a run of %") << int(Shape::VersesMatching) << QStringList{"%%%"} << 12;
+    QTest::newRow("one character at least") << int(Shape::VersesMatching) << QStringList{"%_%"} << 12;
+    QTest::newRow("small letters") << int(Shape::VersesMatching) << QStringList{"%jesus wept%"} << 1;
+    QTest::newRow("capitals") << int(Shape::VersesMatching) << QStringList{"%THE LORD%"} << 3;
+    QTest::newRow("apostrophe") << int(Shape::VersesMatching) << QStringList{"%LORD's%"} << 1;
+    QTest::newRow("two words apart") << int(Shape::VersesMatching) << QStringList{"%priest%melchi%"} << 2;
+    QTest::newRow("_ is one character") << int(Shape::VersesMatching) << QStringList{"%Melchi_edec%"} << 1;
+    QTest::newRow("brackets are ordinary") << int(Shape::VersesMatching) << QStringList{"%[a]%"} << 0;
+    QTest::newRow("whole value") << int(Shape::VersesMatching) << QStringList{"Jesus wept."} << 1;
+    QTest::newRow("no match") << int(Shape::VersesMatching) << QStringList{"%Nebuchadnezzar%"} << 0;
+    QTest::newRow("chapter and verse across books")
+        << int(Shape::VersesMatching) << QStringList{"%the%"} << 10;
+    QTest::newRow("unpaired surrogate")
+        << int(Shape::VersesMatching) << QStringList{QString(QChar(0xD800))} << 0;
+    QTest::newRow("book in other case") << int(Shape::VersesInBook) << QStringList{"JOHN", "%"} << 2;
+    QTest::newRow("book, pattern") << int(Shape::VersesInBook) << QStringList{"psalms", "%lord%"} << 3;
+    QTest::newRow("book with spaces")
+        << int(Shape::VersesInBook) << QStringList{"revelation of john", "%"} << 1;
+    QTest::newRow("not a book") << int(Shape::VersesInBook) << QStringList{"Revelation", "%"} << 0;
+    QTest::newRow("empty title") << int(Shape::VersesInBook) << QStringList{"", "%"} << 0;
+    QTest::newRow("title with an unpaired surrogate")
+        << int(Shape::VersesInBook) << QStringList{QString(QChar(0xDC00)), "%"} << 0;
 }
 
 void TestBackends::sameLinesOnEvery()
 {
-    QFETCH(QString, title);
-    QFETCH(QString, pattern);
+    QFETCH(int, shape);
+    QFETCH(QStringList, parameters);
     QFETCH(int, lines);
-    const Statement statement = statementFor(title, pattern);
+    const Statement statement = statementOf(Shape(shape), parameters);
     const QByteArray first = resultLines(*m_engines.front().second, statement);
     for (const auto& [name, store] : m_engines) {
         QVERIFY2(resultLines(*store, statement) == first, name.constData());
@@ -355,6 +397,112 @@ void TestBackends::severalResultsOpenAtOnceOnEvery()
     QVERIFY(lines.endsWith(
         "Genesis 14:18 And Melchizedek king of Salem brought forth bread and wine: and he was the "
         "priest of the most high God.\r\n"));
+}
+
+void TestBackends::titlesNeitherTextNorNullCompareAsSqliteDoes_data()
+{
+    // A title column without a type keeps a blob as a blob and a number as a number, and SQLite's "="
+    // finds neither equal to the title asked for, however they spell it.
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("a blob that spells the book") << "Juan" << 1;
+    QTest::newRow("a number that spells the book") << "5" << 1;
+    QTest::newRow("the entire Bible") << QString() << 4;
+}
+
+void TestBackends::titlesNeitherTextNorNullCompareAsSqliteDoes()
+{
+    QFETCH(QString, title);
+    QFETCH(int, rows);
+    const QString folder = m_dir.path() + QStringLiteral("/untyped-titles");
+    if (!QFile::exists(folder + QStringLiteral("/bible.mdb"))) {
+        QDir().mkpath(folder);
+        FixtureDatabase::execute(
+            folder + QStringLiteral("/bible.mdb"),
+            QStringLiteral("CREATE TABLE BibleTable(BookTitle, Chapter, Verse, TextData TEXT);"
+                           "INSERT INTO BibleTable VALUES"
+                           "('Juan',1,1,'texto'),"
+                           "(x'4a75616e',1,2,'un blob'),"
+                           "(5,1,3,'un número'),"
+                           "('5',1,4,'un texto');"));
+    }
+    const Statement statement = statementFor(title, QStringLiteral("%"));
+    const QByteArray inPlace = everyValue(*openStore(folder, true), statement);
+    QCOMPARE(inPlace, everyValue(*openStore(folder, false), statement));
+    QCOMPARE(int(inPlace.count('\n')), rows);
+}
+
+void TestBackends::textsWholeOnAPageAreNotCopied_data()
+{
+    // Texts that lie whole on a page of the file are read where they lie in the image of the file the
+    // store holds; one that runs over onto further pages, or one that SQLite converts (a file stored as
+    // UTF-16), is copied, as are the titles (each once). A table without rowid keeps rows in its
+    // interior pages too, between those of its leaves.
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("inImage");
+    QTest::addColumn<int>("copied");
+    const QString fewRows = QStringLiteral(
+        "PRAGMA encoding = '%1';"
+        "CREATE TABLE BibleTable(BookTitle TEXT, Chapter INTEGER, Verse INTEGER, TextData TEXT);"
+        "INSERT INTO BibleTable VALUES"
+        "('Genesis',1,1,'short one'),"
+        "('Genesis',1,2,'%2'),"
+        "('Exodus',1,1,NULL),"
+        "('Exodus',2,1,'');");
+    const QString longText(6000, QLatin1Char('x'));
+    const int titles = int(std::strlen("GenesisExodus"));
+    QTest::newRow("UTF-8") << fewRows.arg(QStringLiteral("UTF-8"), longText) << 1 << titles + 6000;
+    QTest::newRow("UTF-16") << fewRows.arg(QStringLiteral("UTF-16le"), longText) << 0
+                            << titles + int(std::strlen("short one")) + 6000;
+    QString manyPages =
+        QStringLiteral("BEGIN;CREATE TABLE BibleTable(Chapter INTEGER, Verse INTEGER, BookTitle TEXT, "
+                       "TextData TEXT, PRIMARY KEY(Chapter, Verse)) WITHOUT ROWID;");
+    for (int i = 0; i < 2000; ++i)
+        manyPages += QStringLiteral("INSERT INTO BibleTable VALUES(%1,%2,'Psalms','Verse %3 of a table laid "
+                                    "out over many pages, its rows ordered by their chapter and verse.');")
+                         .arg(i / 50 + 1)
+                         .arg(i % 50 + 1)
+                         .arg(i);
+    manyPages += QStringLiteral("COMMIT;");
+    QTest::newRow("without rowid, over many pages") << manyPages << 2000 << int(std::strlen("Psalms"));
+}
+
+void TestBackends::textsWholeOnAPageAreNotCopied()
+{
+    QFETCH(QString, sql);
+    QFETCH(int, inImage);
+    QFETCH(int, copied);
+    const QString folder =
+        m_dir.path() + QStringLiteral("/image-") + QString::fromLatin1(QTest::currentDataTag());
+    QDir().mkpath(folder);
+    FixtureDatabase::execute(folder + QStringLiteral("/bible.mdb"), sql);
+    const auto backend = std::make_shared<Watched>();
+    ScriptureStore store(backend);
+    store.Open(ConnectionText::forFolder(folder));
+    const std::shared_ptr<const VerseArray> verses = SqliteDatabase::versesInPlace(*backend->last);
+    QVERIFY(verses);
+    QCOMPARE(int(verses->valuesInImage()), inImage);
+    QCOMPARE(int(verses->copiedBytes()), copied);
+    const Statement every = Statement::versesMatching(QStringLiteral("%"));
+    QCOMPARE(everyValue(store, every), everyValue(*openStore(folder, false), every));
+    QCOMPARE(resultLines(store, every), resultLines(*openStore(folder, false), every));
+}
+
+void TestBackends::aStoreLetGoWhileItsVersesAreReadIsNoHarm()
+{
+    // The verse array of a file is read beside the start-up; a store closed or let go before its
+    // first search, or searched at once, neither waits forever nor leaves anything behind.
+    const QString folder = m_dir.path() + QStringLiteral("/sqlite");
+    const Statement statement = Statement::versesMatching(QStringLiteral("%the%"));
+    const QByteArray expected = resultLines(*openStore(folder, false), statement);
+    for (int i = 0; i < 20; ++i) {
+        ScriptureStore store;
+        store.Open(ConnectionText::forFolder(folder));
+        if (i % 3 == 0)
+            QCOMPARE(resultLines(store, statement), expected);
+        else if (i % 3 == 1)
+            store.Close();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBackends)

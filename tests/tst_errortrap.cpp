@@ -14,9 +14,14 @@ namespace {
 class Environment : public TrapEnvironment {
 public:
     MessageBoxService& messages() override { return box; }
-    bool programEnded() const override { return ended; }
+    bool programEnded() const override
+    {
+        ++asked;
+        return ended;
+    }
     RecordingMessageBox box;
     bool ended = false;
+    mutable int asked = 0;
 };
 
 const QString location = ErrorReport::locationOf("PushButton2_Click");
@@ -46,6 +51,8 @@ private slots:
     void failureInsidePrivateProcedureNamesTheCallingLine();
     void unknownExceptionsAreCaughtToo();
     void stopsAtOnceWhenTheProgramHasEnded();
+    void statementsThatRunNoEventsAreNotFollowedByTheQuestion_data();
+    void statementsThatRunNoEventsAreNotFollowedByTheQuestion();
     void jumpToAMissingLineFailsWhenTheProcedureIsMade_data();
     void jumpToAMissingLineFailsWhenTheProcedureIsMade();
     void nameGivesTheLocationAndTheSupportAddress();
@@ -206,6 +213,52 @@ void TestErrorTrap::stopsAtOnceWhenTheProgramHasEnded()
     Procedure procedure(environment, location, QString(), std::move(listing));
     procedure.run();
     QCOMPARE(trace, QStringList({"100"}));
+}
+
+// A walk's statements between its event passes cannot end the program, so the runner does not ask
+// after them; a failure's report can (the user closes the window while it shows), so after a failure
+// it asks again.
+void TestErrorTrap::statementsThatRunNoEventsAreNotFollowedByTheQuestion_data()
+{
+    QTest::addColumn<int>("failingLine"); // throws; 0: none
+    QTest::addColumn<bool>("reportEnds"); // the failure's report ends the program
+    QTest::addColumn<QStringList>("trace");
+    QTest::addColumn<int>(
+        "asked"); // how often the program was asked whether it has ended (a report asks too)
+    QTest::newRow("nothing fails") << 0 << false << QStringList{"100", "102", "104", "106"} << 2;
+    QTest::newRow("a quiet step fails") << 102 << false << QStringList{"100", "102", "104", "106"} << 4;
+    QTest::newRow("a quiet step's report ends the program") << 102 << true << QStringList{"100", "102"} << 4;
+    QTest::newRow("an ordinary step's report ends it") << 100 << true << QStringList{"100"} << 3;
+}
+
+void TestErrorTrap::statementsThatRunNoEventsAreNotFollowedByTheQuestion()
+{
+    QFETCH(int, failingLine);
+    QFETCH(bool, reportEnds);
+    QFETCH(QStringList, trace);
+    QFETCH(int, asked);
+    Environment environment;
+    if (reportEnds)
+        environment.box.onShow = [&](const ShownMessage&) { environment.ended = true; };
+    QStringList ran;
+    const auto statement = [&](int line) {
+        return [&, line] {
+            ran << QString::number(line);
+            if (line == failingLine)
+                fail("failed");
+        };
+    };
+    Listing listing;
+    listing.step(100, statement(100))
+        .step(102, statement(102))
+        .runsNoEvents()
+        .step(104, statement(104))
+        .runsNoEvents()
+        .step(106, statement(106));
+    Procedure procedure(environment, location, QString(), std::move(listing));
+    procedure.run();
+    QCOMPARE(ran, trace);
+    QCOMPARE(environment.asked, asked);
 }
 
 // Every jump of a listing is checked when its procedure is made, whether or not the branch is ever

@@ -47,6 +47,7 @@ private slots:
     void wholeBibleRunsByChapterThenVerseAcrossBooks();
     void clusteredTableKeepsCanonicalOrderWithoutSorting();
     void severalRecordSetsOpenAtOnce();
+    void aRecordSetOpenedAgainReadsItsNewResult();
     void valuesKeptAcrossRowsStayAsRead_data();
     void valuesKeptAcrossRowsStayAsRead();
     void fieldsByNameAnyCaseAndByPosition();
@@ -445,6 +446,21 @@ void TestScriptureStore::severalRecordSetsOpenAtOnce()
     }
     QCOMPARE(outerRows, 6);
     QCOMPARE(innerRows, 18);
+}
+
+void TestScriptureStore::aRecordSetOpenedAgainReadsItsNewResult()
+{
+    FixtureDatabase::writeSample(m_path);
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    RecordSet result;
+    result.Open(Statement::versesMatching(QStringLiteral("%beginning%")), store, 3, 1);
+    QCOMPARE(result.Fields("TextData").Value().toText(),
+             QStringLiteral("In the beginning God created the heaven and the earth."));
+    result.Close();
+    result.Open(Statement::versesInBook(QStringLiteral("John"), QStringLiteral("%wept%")), store, 3, 1);
+    QCOMPARE(result.Fields("TextData").Value().toText(), QStringLiteral("Jesus wept."));
+    QCOMPARE(result.Fields("Verse").Value().toInt16(), 35);
 }
 
 // A value is a copy: one still held when the walk moves on keeps the row it was read from, whether

@@ -6,12 +6,16 @@
 #include "store/engines/SqliteMatching.h"
 #include "store/engines/VerseArray.h"
 #include "store/engines/VerseCursor.h"
+#include "store/engines/VerseLoader.h"
 
 #include <QElapsedTimer>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -145,6 +149,12 @@ private:
     std::vector<QByteArray> m_copies;
 };
 
+// How long a verse search waits for the verse array still being read before SQLite runs it instead:
+// long enough for a small file's array, and short beside a frame, so that a search asked for as soon as
+// the window shows holds it no longer than one on an array already read (8 ms here added that much to
+// the first search's longest pause).
+constexpr std::chrono::milliseconds versesPatience{2};
+
 class Sqlite : public StoreDatabase {
 public:
     Sqlite(sqlite3* db, const QString& path, bool versesInOrder)
@@ -164,15 +174,15 @@ public:
         readBibleColumns();
         m_quotesAscii = readQuotesSetting();
         m_storedAsUtf8 = SqliteMatching::storesUtf8(m_db);
-        // Read at open, before the window appears: read at the first search, it would hold that search's
-        // walk (and the window) for as long as reading every row takes.
-        m_verses = versesInPlace();
+        startReadingVerses();
     }
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
     {
-        if (m_verses && statement.shape() != Statement::Shape::BookTitleList)
-            return std::make_unique<VerseCursor>(m_verses, statement);
+        if (statement.isVerseSearch()) {
+            if (const std::shared_ptr<const VerseArray> verses = versesHeld(versesPatience))
+                return std::make_unique<VerseCursor>(verses, statement);
+        }
         const QByteArray sql = sqlFor(statement);
         sqlite3_stmt* prepared = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &prepared, nullptr) != SQLITE_OK)
@@ -189,15 +199,33 @@ public:
             sqlite3_bind_text(prepared, index++, utf8.constData(), static_cast<int>(utf8.size()),
                               SQLITE_TRANSIENT);
         }
-        auto cursor = std::make_unique<SqliteCursor>(
-            m_db, prepared, statement.shape() == Statement::Shape::BookTitleList, m_storedAsUtf8);
+        auto cursor =
+            std::make_unique<SqliteCursor>(m_db, prepared, !statement.isVerseSearch(), m_storedAsUtf8);
         cursor->step();
         return cursor;
     }
 
     bool quotesMadeAscii() const override { return m_quotesAscii; }
     void close() override {}
-    void searchBySqlite() { m_verses.reset(); }
+    void searchBySqlite()
+    {
+        versesHeld();
+        m_verses.reset();
+    }
+
+    // The verse array, once it has been read, waited for at most `patience` (without a bound when none
+    // is given); null when the searches are SQLite's, or while it is still being read.
+    std::shared_ptr<const VerseArray> versesHeld(std::optional<std::chrono::milliseconds> patience = {})
+    {
+        if (m_loader) {
+            std::optional<std::shared_ptr<const VerseArray>> verses = m_loader->take(patience);
+            if (!verses)
+                return nullptr; // this search is SQLite's; a later one takes the array
+            m_verses = std::move(*verses);
+            m_loader.reset();
+        }
+        return m_verses;
+    }
 
 private:
     bool prepares(const char* sql)
@@ -254,21 +282,13 @@ private:
         }
     }
 
-    // One case per shape and no default: a new shape that is given no SQL here is a compiler warning
-    // (an error in CI), never a statement that runs with a parameter left unbound.
+    // The book-title list reads the stored query; a verse search's conditions are its WHERE clause, made
+    // by the same code that walks them in place (VerseCursor), so the two cannot differ.
     QByteArray sqlFor(const Statement& statement) const
     {
-        switch (statement.shape()) {
-        case Statement::Shape::BookTitleList:
+        if (!statement.isVerseSearch())
             return "select * from qryBooktitles";
-        case Statement::Shape::VersesMatching:
-            return "SELECT * FROM BibleTable WHERE TextData LIKE ?1" + verseOrder();
-        case Statement::Shape::VersesInBook:
-            return "SELECT * FROM BibleTable WHERE BookTitle = ?1 COLLATE UNICODE_NOCASE AND TextData LIKE "
-                   "?2" +
-                   verseOrder();
-        }
-        throw Failure(QStringLiteral("The statement has a shape this store does not know."));
+        return "SELECT * FROM BibleTable" + VerseCursor::sqlWhere(statement) + verseOrder();
     }
 
     // By chapter, then verse; rows sharing both keep the table's own order: by rowid where the table
@@ -283,15 +303,29 @@ private:
         return m_versesInOrder ? QByteArray(" ORDER BY rowid") : order + ", rowid";
     }
 
-    // The verse table read once in the searches' order, for them to walk in place; null when it cannot
-    // be (SQLite then runs them, and reports what is missing).
-    std::shared_ptr<const VerseArray> versesInPlace() const
+    // The verse table read once in the searches' order, for them to walk in place (none when it cannot
+    // be: SQLite then runs them, and reports what is missing). Begun at open: read at the first search,
+    // it would hold that search's walk (and the window) for as long as reading every row takes. An
+    // image is read on a thread of its own, over its own connection, while the program goes on
+    // starting, and a search that comes before it is done is SQLite's (versesPatience); a
+    // connection's own tables are read here, before the next statement uses it.
+    void startReadingVerses()
     {
+        QByteArray select;
         try {
-            return VerseArray::load(m_db, "SELECT * FROM BibleTable" + verseOrder(), m_image);
+            select = "SELECT * FROM BibleTable" + verseOrder();
         } catch (const Failure&) {
-            return nullptr;
+            return;
         }
+        if (!m_image.isEmpty() && sqlite3_threadsafe() != 0) {
+            try {
+                m_loader = std::make_unique<VerseLoader>(m_image, select);
+                return;
+            } catch (const std::system_error&) {
+                // no thread to spare: read it now
+            }
+        }
+        m_verses = VerseArray::load(m_db, select, m_image);
     }
 
     bool readQuotesSetting()
@@ -321,6 +355,7 @@ private:
     bool m_storedAsUtf8 = false;
     std::vector<Column> m_columns;
     std::shared_ptr<const VerseArray> m_verses;
+    std::unique_ptr<VerseLoader> m_loader;
 };
 
 } // namespace
@@ -331,6 +366,12 @@ void searchBySqlite(StoreDatabase& database)
 {
     if (auto* sqlite = dynamic_cast<Sqlite*>(&database))
         sqlite->searchBySqlite();
+}
+
+std::shared_ptr<const VerseArray> versesInPlace(StoreDatabase& database)
+{
+    auto* sqlite = dynamic_cast<Sqlite*>(&database);
+    return sqlite ? sqlite->versesHeld() : nullptr;
 }
 
 int connectionFlags()
@@ -380,6 +421,9 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
         sqlite3_close(db);
         throw Failure(QStringLiteral("Cannot open '%1': %2").arg(path, error));
     }
+    // Mapped, the pages SQLite reads are the image's own bytes, not copies in its cache.
+    const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(qint64(image.size()));
+    sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr);
     auto database = std::make_unique<Sqlite>(db, path, false);
     database->keepImage(std::move(image));
     database->inspect();

@@ -10,6 +10,7 @@
 #include <memory>
 
 struct sqlite3;
+class VerseArray;
 
 // The store's SQLite engine (an internal header: no public store header names SQLite). Both backends
 // end here: an SQLite file is handed over as the bytes read at open, a Jet file as the in-memory
@@ -33,6 +34,11 @@ int setUpConnection(sqlite3* db);
 // them as SQL statements instead, as it does when the table could not be read so. For the tests that compare
 // the two; does nothing to another engine's database.
 void searchBySqlite(StoreDatabase& database);
+
+// The verse array the verse searches of `database` (one of this engine's) are walked over, waited for
+// when it is still being read; null when SQLite runs them, or for another engine's database. For the
+// tests that look at what the array holds.
+std::shared_ptr<const VerseArray> versesInPlace(StoreDatabase& database);
 
 // On success, returns a read-only database over `image`, the bytes of an SQLite 3 file, held in
 // memory and read in place, never copied (a WAL-mode image is read as it is: the frames of its log

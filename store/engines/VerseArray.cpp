@@ -1,5 +1,6 @@
 #include "store/engines/VerseArray.h"
 
+#include "store/engines/ImageRecords.h"
 #include "store/engines/SqliteMatching.h"
 
 #include <QHash>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -49,20 +51,148 @@ struct Prepared {
     ~Prepared() { sqlite3_finalize(statement); }
 };
 
+// The first page of `table`'s b-tree in the main database; 0 for a view or a missing table.
+std::uint32_t rootPageOf(sqlite3* db, const char* table)
+{
+    Prepared query;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT rootpage FROM main.sqlite_schema WHERE type = 'table' AND name = ?1 "
+                           "COLLATE NOCASE",
+                           -1, &query.statement, nullptr) != SQLITE_OK)
+        return 0;
+    sqlite3_bind_text(query.statement, 1, table, -1, SQLITE_STATIC);
+    if (sqlite3_step(query.statement) != SQLITE_ROW)
+        return 0;
+    const sqlite3_int64 root = sqlite3_column_int64(query.statement, 0);
+    return root > 0 && root <= 0xFFFFFFFF ? std::uint32_t(root) : 0;
+}
+
 } // namespace
+
+// One pass over the rows of the verse table's statement, each value put where it belongs.
+class VerseArray::Reading {
+public:
+    // `records`, when not null, are the verse table's records in the image, in about the order of the
+    // rows.
+    Reading(VerseArray& verses, sqlite3_stmt* statement, bool storedAsUtf8, const ImageRecords* records)
+        : m_verses(verses), m_statement(statement), m_storedAsUtf8(storedAsUtf8), m_records(records)
+    {
+    }
+
+    // Takes the current row; false when a value cannot be held (see load).
+    bool takeRow()
+    {
+        ++m_verses.m_rows;
+        for (int c = 0, n = int(m_verses.m_columns.size()); c < n; ++c) {
+            Column& column = m_verses.m_columns[std::size_t(c)];
+            const FieldValue::Type type = typeOf(sqlite3_column_type(m_statement, c));
+            if (column.layout == Layout::Title) {
+                if (!takeTitle(c, type))
+                    return false;
+                continue;
+            }
+            if (column.layout == Layout::Text && type != FieldValue::Type::Text &&
+                type != FieldValue::Type::Null)
+                return false;
+            if (column.layout == Layout::Text)
+                m_verses.m_texts.push_back(type == FieldValue::Type::Text ? textCell(c) : cellOf(c, type));
+            else
+                column.cells.push_back(cellOf(c, type));
+        }
+        return true;
+    }
+
+private:
+    // A title is held once, however many rows carry it; null is nullTitle. A title of another type
+    // than text would compare with the book asked for by SQLite's conversions, not the title rule.
+    bool takeTitle(int column, FieldValue::Type type)
+    {
+        if (type == FieldValue::Type::Null) {
+            m_verses.m_titleOfRow.push_back(nullTitle);
+            return true;
+        }
+        if (type != FieldValue::Type::Text)
+            return false;
+        const std::string_view data = columnBytes(m_statement, column, type, m_storedAsUtf8);
+        const QByteArray key = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
+        auto found = m_titleIndex.constFind(key);
+        if (found == m_titleIndex.constEnd()) {
+            // The key is a copy of its own: `key` may refer to SQLite's buffer, which the next row
+            // overwrites.
+            found = m_titleIndex.insert(QByteArray(data.data(), qsizetype(data.size())),
+                                        std::uint32_t(m_verses.m_titleCells.size()));
+            m_verses.m_titleCells.push_back(placed(data, type));
+        }
+        m_verses.m_titleOfRow.push_back(*found);
+        return true;
+    }
+
+    Cell cellOf(int column, FieldValue::Type type)
+    {
+        switch (type) {
+        case FieldValue::Type::Null:
+            break;
+        case FieldValue::Type::Integer:
+            return Cell{sqlite3_column_int64(m_statement, column), 0, type, false};
+        case FieldValue::Type::Real:
+            return Cell{std::bit_cast<std::int64_t>(sqlite3_column_double(m_statement, column)), 0, type,
+                        false};
+        case FieldValue::Type::Text:
+        case FieldValue::Type::Blob:
+            return placed(columnBytes(m_statement, column, type, m_storedAsUtf8), type);
+        }
+        return Cell{0, 0, type, false};
+    }
+
+    // A text found whole in the image, in the record of this row (a record or two further on when rows
+    // lack one, as a row without text may), is referred to there; any other is copied.
+    Cell textCell(int column)
+    {
+        const std::string_view data =
+            columnBytes(m_statement, column, FieldValue::Type::Text, m_storedAsUtf8);
+        if (m_records && m_storedAsUtf8 && !data.empty()) {
+            constexpr std::size_t lookAhead = 4;
+            for (std::size_t r = m_nextRecord; r < m_records->size() && r < m_nextRecord + lookAhead; ++r) {
+                const std::size_t at = m_records->find(r, data);
+                if (at == ImageRecords::npos)
+                    continue;
+                m_nextRecord = r + 1;
+                ++m_verses.m_inImage;
+                return Cell{std::int64_t(at), std::uint32_t(data.size()), FieldValue::Type::Text, true};
+            }
+        }
+        return placed(data, FieldValue::Type::Text);
+    }
+
+    Cell placed(std::string_view data, FieldValue::Type type)
+    {
+        std::vector<char>& bytes = m_verses.m_bytes;
+        const auto at = std::int64_t(bytes.size());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+        return Cell{at, std::uint32_t(data.size()), type, false};
+    }
+
+    VerseArray& m_verses;
+    sqlite3_stmt* m_statement;
+    bool m_storedAsUtf8;
+    const ImageRecords* m_records;
+    std::size_t m_nextRecord = 0;
+    QHash<QByteArray, std::uint32_t> m_titleIndex;
+};
 
 std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray& select,
                                                    const QByteArray& image, std::int64_t maxBytes)
 {
     std::shared_ptr<VerseArray> verses(new VerseArray);
     // Mapped, the pages SQLite reads are the image's own bytes, not copies in its cache, which reading
-    // every row would fill.
+    // every row would fill; and the values lying whole on a page are handed out where they lie.
     if (!image.isEmpty()) {
         const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(qint64(image.size()));
         sqlite3_exec(db, mmap.constData(), nullptr, nullptr, nullptr);
+        verses->m_image = image;
     }
     try {
-        if (!verses->read(db, select, std::size_t(image.size()), std::min(maxBytes, mostBytes)))
+        if (!verses->read(db, select, std::min(maxBytes, mostBytes)))
             return nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -70,16 +200,38 @@ std::shared_ptr<const VerseArray> VerseArray::load(sqlite3* db, const QByteArray
     return verses;
 }
 
-bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expectedBytes, std::int64_t maxBytes)
+bool VerseArray::read(sqlite3* db, const QByteArray& select, std::int64_t maxBytes)
 {
     Prepared prepared;
     if (sqlite3_prepare_v2(db, select.constData(), int(select.size()), &prepared.statement, nullptr) !=
-        SQLITE_OK)
+            SQLITE_OK ||
+        !takeColumns(prepared.statement))
         return false;
-    sqlite3_stmt* const statement = prepared.statement;
-    const bool utf8 = SqliteMatching::storesUtf8(db);
-    const int columns = sqlite3_column_count(statement);
-    for (int c = 0; c < columns; ++c) {
+
+    std::optional<ImageRecords> records;
+    if (!m_image.isEmpty()) {
+        if (const std::uint32_t root = rootPageOf(db, "BibleTable"))
+            records.emplace(std::string_view(m_image.constData(), std::size_t(m_image.size())), root);
+    }
+    Reading reading(*this, prepared.statement, SqliteMatching::storesUtf8(db), records ? &*records : nullptr);
+    const std::size_t cellsPerRow = m_columns.size() * sizeof(Cell);
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(prepared.statement)) == SQLITE_ROW) {
+        if (!reading.takeRow() || std::int64_t(m_bytes.size() + m_rows * cellsPerRow) > maxBytes)
+            return false;
+    }
+    if (rc != SQLITE_DONE)
+        return false;
+    packWholeNumbers();
+    for (const Cell& title : m_titleCells)
+        m_titles.push_back(bytesOf(title));
+    return true;
+}
+
+// The statement's columns, TextData and BookTitle among them (false when either is missing).
+bool VerseArray::takeColumns(sqlite3_stmt* statement)
+{
+    for (int c = 0, n = sqlite3_column_count(statement); c < n; ++c) {
         Column column;
         column.name = QByteArray(sqlite3_column_name(statement, c));
         column.layout = Layout::Cells;
@@ -93,67 +245,12 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expecte
         return std::any_of(m_columns.begin(), m_columns.end(),
                            [&](const Column& c) { return c.layout == layout; });
     };
-    if (!has(Layout::Text) || !has(Layout::Title))
-        return false;
+    return has(Layout::Text) && has(Layout::Title);
+}
 
-    // One pass. The block of bytes is reserved at what the file can hold (pages never written cost
-    // no memory), so that it is not copied as it grows.
-    m_bytes.reserve(std::min(expectedBytes, std::size_t(maxBytes)));
-    QHash<QByteArray, std::uint32_t> titleIndex;
-    const auto place = [&](std::string_view data) {
-        const auto at = std::int64_t(m_bytes.size());
-        m_bytes.insert(m_bytes.end(), data.begin(), data.end());
-        return at;
-    };
-    int rc = SQLITE_OK;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-        ++m_rows;
-        for (int c = 0; c < columns; ++c) {
-            Column& column = m_columns[std::size_t(c)];
-            const FieldValue::Type type = typeOf(sqlite3_column_type(statement, c));
-            if (column.layout == Layout::Title) {
-                if (type == FieldValue::Type::Null) {
-                    m_titleOfRow.push_back(nullTitle);
-                    continue;
-                }
-                if (type != FieldValue::Type::Text)
-                    return false;
-                // Titles repeat on every row of their book: each is held once.
-                const std::string_view data = columnBytes(statement, c, type, utf8);
-                const QByteArray key = QByteArray::fromRawData(data.data(), qsizetype(data.size()));
-                auto found = titleIndex.constFind(key);
-                if (found == titleIndex.constEnd()) {
-                    // The key is a copy of its own: `key` refers to SQLite's buffer, which the next row
-                    // overwrites.
-                    found = titleIndex.insert(QByteArray(data.data(), qsizetype(data.size())),
-                                              std::uint32_t(m_titleCells.size()));
-                    m_titleCells.push_back(Cell{place(data), std::uint32_t(data.size()), type});
-                }
-                m_titleOfRow.push_back(*found);
-                continue;
-            }
-            if (column.layout == Layout::Text && type != FieldValue::Type::Text &&
-                type != FieldValue::Type::Null)
-                return false;
-            Cell cell{0, 0, type};
-            if (type == FieldValue::Type::Integer) {
-                cell.value = sqlite3_column_int64(statement, c);
-            } else if (type == FieldValue::Type::Real) {
-                cell.value = std::bit_cast<std::int64_t>(sqlite3_column_double(statement, c));
-            } else if (type != FieldValue::Type::Null) {
-                const std::string_view data = columnBytes(statement, c, type, utf8);
-                cell.value = place(data);
-                cell.length = std::uint32_t(data.size());
-            }
-            (column.layout == Layout::Text ? m_texts : column.cells).push_back(cell);
-        }
-        if (std::int64_t(m_bytes.size() + m_rows * std::size_t(columns) * sizeof(Cell)) > maxBytes)
-            return false;
-    }
-    if (rc != SQLITE_DONE)
-        return false;
-
-    // A column of whole numbers that each fit in 32 bits is held as such.
+// A column of whole numbers that each fit in 32 bits is held as such.
+void VerseArray::packWholeNumbers()
+{
     for (Column& column : m_columns) {
         if (column.layout != Layout::Cells)
             continue;
@@ -170,9 +267,6 @@ bool VerseArray::read(sqlite3* db, const QByteArray& select, std::size_t expecte
             column.whole.push_back(std::int32_t(cell.value));
         std::vector<Cell>().swap(column.cells);
     }
-    for (const Cell& title : m_titleCells)
-        m_titles.push_back(bytesOf(title));
-    return true;
 }
 
 FieldValue VerseArray::valueOf(const Cell& cell) const
@@ -212,4 +306,10 @@ FieldValue VerseArray::value(std::size_t row, int column) const
     if (title == nullTitle)
         return FieldValue::null();
     return FieldValue::textView(m_titles[title].data(), qsizetype(m_titles[title].size()));
+}
+
+void VerseArray::readRow(std::size_t row, FieldValue* values) const
+{
+    for (int c = 0, n = columnCount(); c < n; ++c)
+        values[c] = value(row, c);
 }

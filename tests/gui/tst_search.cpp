@@ -51,6 +51,7 @@ private slots:
     void clearSearchInTheMiddleOfAWalk();
     void secondSearchInTheMiddleOfAWalk();
     void closingTheWindowInTheMiddleOfAWalk();
+    void endingTheProgramInAPassStopsTheWalkThere();
 };
 
 void TestSearch::entireBibleRunsByChapterAndVerseAcrossBooks_data()
@@ -429,6 +430,20 @@ void TestSearch::closingTheWindowInTheMiddleOfAWalk()
     QVERIFY(window.fake.messages.shown.empty());
     window.form.PushButton1_Click(); // nothing runs once the program has ended
     QVERIFY(window.fake.messages.shown.empty());
+}
+
+// The program ended by an event handled in the walk's pass, with the store still open: no statement
+// of the walk runs after that pass.
+void TestSearch::endingTheProgramInAPassStopsTheWalkThere()
+{
+    FaultyWindow window;
+    window.form.setResultsText(QStringLiteral("earlier\r\n"));
+    window.fake.events.onPass = [&](int) { window.fake.program.endProgram(); };
+    window.search(QStringLiteral("the"));
+    QCOMPARE(window.fake.events.passes, 1);
+    QCOMPARE(window.form.resultsText(), QStringLiteral("earlier\r\n"));
+    QVERIFY(window.fake.messages.shown.empty());
+    QCOMPARE(window.form.store().State(), 1);
 }
 
 QTEST_MAIN(TestSearch)
