@@ -95,6 +95,8 @@ private slots:
     void longLineIsLaidOutInPieces_data();
     void longLineIsLaidOutInPieces();
     void longLineIsShownAndCopiedWhole();
+    void rowsEstimatedBeforeLayoutAreTheRowsLaidOut();
+    void everyRowIsFoundWhereItIsCounted();
     void scrollBarMovesThroughATallLine();
     void troughTurnsThePageThatPageDownTurns();
     void linesAlignToTheirDirection();
@@ -313,6 +315,9 @@ void TestResultsBox::keysMoveAndSelect_data()
     QTest::newRow("page down to the last line") << 3 << QStringList{"PgDown"} << 26 << "";
     QTest::newRow("page down and up") << 3 << QStringList{"PgDown", "PgUp"} << 3 << "";
     QTest::newRow("shift page down") << 3 << QStringList{"Shift+PgDown"} << 26 << "ha beta\ngamma delta\neps";
+    QTest::newRow("page down on the last page goes to the end") << 25 << QStringList{"PgDown"} << 30 << "";
+    QTest::newRow("page up on the first page goes to the start") << 3 << QStringList{"PgUp"} << 0 << "";
+    QTest::newRow("shift page up on the first page") << 8 << QStringList{"Shift+PgUp"} << 0 << "alpha be";
     QTest::newRow("typing changes nothing") << 3 << QStringList{"x", "Backspace", "Del", "Return"} << 3 << "";
 }
 
@@ -699,6 +704,72 @@ void TestResultsBox::longLineIsLaidOutInPieces()
     QCOMPARE(layout.lineOf(pieces), 1);
     QCOMPARE(layout.segmentAt(text.lineStart(1)), pieces);
     QCOMPARE(layout.piece(pieces).text.text(), QStringLiteral("next"));
+}
+
+namespace {
+
+// Lines of x's of the given lengths in the fixed font, laid out 40.5 characters wide: each wraps into
+// as many rows as its length over 40.5, rounded up.
+struct XLines {
+    explicit XLines(const QList<int>& lengths)
+    {
+        QByteArray utf8;
+        for (int length : lengths)
+            utf8 += QByteArray(length, 'x') + "\r\n";
+        text = ResultsTextBuilder::index(utf8);
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        layout.setFont(fixed);
+        layout.setWidth(40.5 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('x')));
+        layout.reset();
+    }
+    ResultsText text;
+    ResultsLayout layout{text, 4};
+};
+
+} // namespace
+
+// The scroll bar's range is known before anything is laid out; laying the rows out does not change it.
+void TestResultsBox::rowsEstimatedBeforeLayoutAreTheRowsLaidOut()
+{
+    XLines lines({60, 100, 10, 41, 120, 79});
+    ResultsLayout& layout = lines.layout;
+    const int segments = layout.segmentCount();
+    QCOMPARE(segments, 7);
+    const int estimated = layout.rowsBefore(segments);
+    int laidOut = 0;
+    for (int segment = 0; segment < segments; ++segment)
+        laidOut += layout.rowCount(segment);
+    QCOMPARE(laidOut, 2 + 3 + 1 + 2 + 3 + 2 + 1);
+    QCOMPARE(estimated, laidOut);
+    QCOMPARE(layout.rowsBefore(segments), laidOut);
+}
+
+// A far drag of the scroll bar goes to the row at the bar's value: the first row of a line where the
+// rows before it end.
+void TestResultsBox::everyRowIsFoundWhereItIsCounted()
+{
+    QList<int> lengths;
+    for (int i = 0; i < 200; ++i)
+        lengths << 10 + (i * 37) % 150;
+    XLines lines(lengths);
+    ResultsLayout& layout = lines.layout;
+    // Half of them laid out, half estimated.
+    for (int segment = 0; segment < layout.segmentCount(); segment += 2)
+        layout.rowCount(segment);
+    for (int segment = 0; segment < layout.segmentCount(); ++segment) {
+        const int before = layout.rowsBefore(segment);
+        const int rows = layout.rowsBefore(segment + 1) - before;
+        QVERIFY(rows >= 1);
+        for (int row = 0; row < rows; ++row) {
+            int rowInSegment = -1;
+            QCOMPARE(layout.segmentAtRow(before + row, &rowInSegment), segment);
+            QCOMPARE(rowInSegment, row);
+        }
+    }
+    int rowInSegment = -1;
+    const int last = layout.segmentCount() - 1;
+    QCOMPARE(layout.segmentAtRow(layout.rowsBefore(last + 1) + 5, &rowInSegment), last);
+    QCOMPARE(rowInSegment, 0);
 }
 
 // A line of a million characters without a blank: shown, walked to its end, selected and copied whole.
