@@ -383,6 +383,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", server->display().toLatin1());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toLocal8Bit());
+        // The readers it starts, and the accessibility bus, use the session's runtime folder alone.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(bus->runtimeFolder()));
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         qunsetenv("AT_SPI_BUS_ADDRESS");
     }

@@ -176,6 +176,7 @@ void TestBoxPlacement::underAnXServer()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), server.runtimeFolder());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("boxPlacement")});
