@@ -164,7 +164,8 @@ void TestBoxPlacement::reusedBoxIsCentredOverTheMovedWindow()
 }
 
 // The same under a real X server of the test's own, where a box's final size differs from the one Qt
-// places it by.
+// places it by, and where Qt places a box by a frame that is not there (the first box of a run stood
+// 40 pixels above the middle, over the window's Start Searching).
 void TestBoxPlacement::underAnXServer()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
@@ -179,13 +180,18 @@ void TestBoxPlacement::underAnXServer()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), server.runtimeFolder());
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("boxPlacement")});
+    const QStringList placements{QStringLiteral("boxPlacement"),
+                                 QStringLiteral("boxAfterTheWindowIsShownIsTheWindows"),
+                                 QStringLiteral("reusedBoxIsCentredOverTheMovedWindow")};
+    child.start(QCoreApplication::applicationFilePath(), placements);
     QVERIFY(child.waitForFinished(60000));
     const QString output = QString::fromLocal8Bit(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(
-                 QStringLiteral("PASS   : TestBoxPlacement::boxPlacement(before the window is shown)")),
-             qPrintable(output));
+    for (const QString& passed : {QStringLiteral("boxPlacement(before the window is shown)"),
+                                  QStringLiteral("boxPlacement(over the shown window)"),
+                                  QStringLiteral("boxAfterTheWindowIsShownIsTheWindows()"),
+                                  QStringLiteral("reusedBoxIsCentredOverTheMovedWindow()")})
+        QVERIFY2(output.contains(QStringLiteral("PASS   : TestBoxPlacement::") + passed), qPrintable(output));
 }
 
 QTEST_MAIN(TestBoxPlacement)

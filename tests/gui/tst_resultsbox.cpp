@@ -708,8 +708,9 @@ void TestResultsBox::longLineIsLaidOutInPieces()
 
 namespace {
 
-// Lines of x's of the given lengths in the fixed font, laid out 40.5 characters wide: each wraps into
-// as many rows as its length over 40.5, rounded up.
+// Lines of x's of the given lengths in a monospaced font whose average character is as wide as each
+// of its characters (DejaVu Sans Mono; not every monospaced font says so of itself), laid out 40.5
+// characters wide: each wraps into as many rows as its length over 40.5, rounded up.
 struct XLines {
     explicit XLines(const QList<int>& lengths)
     {
@@ -717,11 +718,16 @@ struct XLines {
         for (int length : lengths)
             utf8 += QByteArray(length, 'x') + "\r\n";
         text = ResultsTextBuilder::index(utf8);
-        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        layout.setFont(fixed);
-        layout.setWidth(40.5 * QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('x')));
+        layout.setFont(font);
+        layout.setWidth(40.5 * QFontMetricsF(font).horizontalAdvance(QLatin1Char('x')));
         layout.reset();
     }
+    bool evenlyWide() const
+    {
+        const QFontMetricsF metrics(font);
+        return qAbs(metrics.averageCharWidth() / metrics.horizontalAdvance(QLatin1Char('x')) - 1) < 0.005;
+    }
+    QFont font{QStringLiteral("DejaVu Sans Mono"), 10};
     ResultsText text;
     ResultsLayout layout{text, 4};
 };
@@ -732,6 +738,8 @@ struct XLines {
 void TestResultsBox::rowsEstimatedBeforeLayoutAreTheRowsLaidOut()
 {
     XLines lines({60, 100, 10, 41, 120, 79});
+    if (!lines.evenlyWide())
+        QSKIP("DejaVu Sans Mono (fonts-dejavu-core) is not installed");
     ResultsLayout& layout = lines.layout;
     const int segments = layout.segmentCount();
     QCOMPARE(segments, 7);
