@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -45,6 +46,7 @@ protected:
     {
         keepTitleWhole();
         QMessageBox::showEvent(event);
+        announceAsNew();
         const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
         const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
         if (!screen)
@@ -67,6 +69,21 @@ protected:
     }
 
 private:
+    // A box shown again is told to screen readers as a new one: its title and texts are what they read
+    // now, not what they kept from its last showing (Qt tells them nothing of a box's changes while it
+    // is hidden).
+    void announceAsNew()
+    {
+        if (!QAccessible::isActive())
+            return;
+        QList<QWidget*> parts{this};
+        parts += findChildren<QWidget*>();
+        for (QWidget* part : parts) {
+            QAccessibleEvent named(part, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+
     // As wide as the title in a title bar's bold font and the title bar's icon and buttons, where that
     // fits half the screen: the label is widened before Qt sizes the box by its layout (which it does
     // again at every layout request, so the box itself cannot be made wider).
