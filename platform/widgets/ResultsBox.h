@@ -67,7 +67,6 @@ public:
 
     // The caret and the selection (the anchor is where the selection started).
     int caretPosition() const { return m_caret; }
-    int anchorPosition() const { return m_anchor; }
     bool hasSelection() const { return m_caret != m_anchor; }
     int selectionStart() const { return qMin(m_caret, m_anchor); }
     int selectionEnd() const { return qMax(m_caret, m_anchor); }
