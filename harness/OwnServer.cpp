@@ -1,16 +1,26 @@
 #include "harness/OwnServer.h"
 
 #include <QByteArray>
-
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 OwnServer::OwnServer(const QString& program, const QStringList& arguments)
+    : m_runtime(QDir::tempPath() + QStringLiteral("/lumenquill-runtime-XXXXXX"))
 {
     const QString path = QStandardPaths::findExecutable(program);
     if (path.isEmpty()) {
         m_problem = program + QStringLiteral(" is not installed");
         return;
     }
+    if (!m_runtime.isValid() ||
+        !QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)) {
+        m_problem = program + QStringLiteral(" has no runtime folder: ") + m_runtime.errorString();
+        return;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
+    m_process.setProcessEnvironment(environment);
     m_process.start(path, arguments);
     QByteArray output;
     while (m_process.waitForReadyRead(30000)) {

@@ -1,10 +1,35 @@
 #include "harness/OwnXServer.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+constexpr int firstDisplay = 100;
+constexpr int displays = 800;
+constexpr int tries = 40;
+
+} // namespace
+
 OwnXServer::OwnXServer(const QString& screen)
-    : m_server(QStringLiteral("Xvfb"),
-               {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen})
 {
-    if (!m_server.readyLine().isEmpty())
-        m_display = QStringLiteral(":") + m_server.readyLine();
+    const auto from = static_cast<int>(QCoreApplication::applicationPid() % displays);
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        // Steps of a number prime to the spread visit every display of it once.
+        const int number = firstDisplay + (from + attempt * 97) % displays;
+        auto server = std::make_unique<OwnServer>(
+            QStringLiteral("Xvfb"),
+            QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), screen});
+        if (server->readyLine() == QString::number(number)) {
+            m_server = std::move(server);
+            m_display = QStringLiteral(":%1").arg(number);
+            return;
+        }
+        m_problem = server->problem();
+        // Not installed, or no runtime folder: another number would not help.
+        if (m_problem.endsWith(QLatin1String(" is not installed")) ||
+            m_problem.contains(QLatin1String(" has no runtime folder")))
+            return;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "common/Failure.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -26,22 +27,93 @@
 
 namespace {
 
-// A message box that, without a parent window, stands centred on the screen once it has its final
-// size (a message box sizes itself only as it is shown, after Qt has placed it).
-class MessageBoxOnItsOwn : public QMessageBox {
+// The room a window manager's title bar takes besides the title: the window's icon and its buttons
+// (Qt allows 50 pixels, too few for a title bar with an icon and three buttons, which then shows the
+// title as "..."; Openbox needs about 130).
+constexpr int titleBarExtras = 150;
+
+// A message box wide enough for its title, placed once it has its final size (a message box sizes
+// itself only as it is shown, after Qt has placed it by the size it had before, and the first time by a
+// frame it does not know yet): centred over its parent window, or on the screen without one, and kept on
+// the screen. Until the window manager has framed the box, its frame is taken to be the parent
+// window's.
+class PlacedMessageBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
 
 protected:
     void showEvent(QShowEvent* event) override
     {
+        keepTitleWhole();
         QMessageBox::showEvent(event);
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        if (parentWidget() || !screen)
+        announceAsNew();
+        const QWidget* over = parentWidget() ? parentWidget()->window() : nullptr;
+        const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+        if (!screen)
             return;
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+        QMargins frame = marginsOf(*this);
+        if (frame.isNull() && over)
+            frame = marginsOf(*over);
+        const QRect area = screen->availableGeometry();
+        QRect client(QPoint(), size());
+        client.moveCenter(over ? over->geometry().center() : area.center());
+        if (over) {
+            // The frame too on the screen, where the box fits.
+            const QRect room = area.marginsRemoved(frame);
+            client.moveLeft(
+                std::max(room.left(), std::min(client.left(), room.right() + 1 - client.width())));
+            client.moveTop(std::max(room.top(), std::min(client.top(), room.bottom() + 1 - client.height())));
+        }
+        // Placed by the box itself, not its frame: a frame that is not there yet cannot misplace it.
+        setGeometry(client);
+    }
+
+private:
+    // A box shown again is told to screen readers as a new one: its title and texts are what they read
+    // now, not what they kept from its last showing (Qt tells them nothing of a box's changes while it
+    // is hidden).
+    void announceAsNew()
+    {
+        if (!QAccessible::isActive())
+            return;
+        QList<QWidget*> parts{this};
+        parts += findChildren<QWidget*>();
+        for (QWidget* part : parts) {
+            QAccessibleEvent named(part, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+        }
+    }
+
+    // As wide as the title in a title bar's bold font and the title bar's icon and buttons, where that
+    // fits half the screen: the label is widened before Qt sizes the box by its layout (which it does
+    // again at every layout request, so the box itself cannot be made wider).
+    void keepTitleWhole()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QScreen* screen = this->screen();
+        if (!label || !layout() || !screen)
+            return;
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const int forTitle =
+            std::min(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + titleBarExtras,
+                     screen->availableGeometry().width() / 2);
+        // The label shares its columns with the buttons: it may have to grow past them first.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            layout()->activate();
+            const int missing = forTitle - layout()->totalMinimumSize().width();
+            if (missing <= 0)
+                break;
+            label->setMinimumWidth(label->minimumWidth() + missing);
+        }
+    }
+
+    static QMargins marginsOf(const QWidget& window)
+    {
+        const QRect inner = window.geometry();
+        const QRect outer = window.frameGeometry();
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
     }
 };
 
@@ -93,7 +165,11 @@ void QtMessageBox::show(const QString& prompt, int style, const std::optional<QS
         box = nullptr;
     }
     if (!box) {
-        auto made = std::make_unique<MessageBoxOnItsOwn>(parent);
+        auto made = std::make_unique<PlacedMessageBox>(parent);
+        // A title and a close button, as a message box has on Windows: no minimise or maximise button
+        // to take the title's room.
+        made->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                             Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
         made->setTextFormat(Qt::PlainText);
         made->setStandardButtons(QMessageBox::Ok);
         if (m_box) {

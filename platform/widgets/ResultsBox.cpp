@@ -160,10 +160,16 @@ void ResultsBox::rowAround(int offset, int* start, int* end) const
 
 void ResultsBox::pieceAround(int offset, int* start, int* end) const
 {
-    const int segment = m_layouts.segmentAt(qBound(0, offset, m_text.length()));
-    *start = m_layouts.segmentStart(segment);
-    *end = m_layouts.segmentEnd(segment);
-    if (m_layouts.endsLine(segment) && !isLastLine(m_layouts.lineOf(segment)))
+    int first = m_layouts.segmentAt(qBound(0, offset, m_text.length()));
+    int last = first;
+    for (int more = 0; more < 2 && isCutInsideAWord(m_layouts.segmentStart(first)); ++more)
+        --first;
+    for (int more = 0; more < 2 && !m_layouts.endsLine(last) && isCutInsideAWord(m_layouts.segmentEnd(last));
+         ++more)
+        ++last;
+    *start = m_layouts.segmentStart(first);
+    *end = m_layouts.segmentEnd(last);
+    if (m_layouts.endsLine(last) && !isLastLine(m_layouts.lineOf(last)))
         ++*end;
 }
 

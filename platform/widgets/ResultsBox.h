@@ -67,7 +67,6 @@ public:
 
     // The caret and the selection (the anchor is where the selection started).
     int caretPosition() const { return m_caret; }
-    int anchorPosition() const { return m_anchor; }
     bool hasSelection() const { return m_caret != m_anchor; }
     int selectionStart() const { return qMin(m_caret, m_anchor); }
     int selectionEnd() const { return qMax(m_caret, m_anchor); }
@@ -94,7 +93,8 @@ public:
     // line's last row.
     void rowAround(int offset, int* start, int* end) const;
     // The piece of its line that `offset` is laid out in (the whole line unless it is long), its line
-    // end included when it ends the line.
+    // end included when it ends the line; with the pieces next to it that a word runs on into (up to
+    // two each side), so that the word is found whole.
     void pieceAround(int offset, int* start, int* end) const;
 
     // The menu the box shows on a right click: "Copy" and "Select All".
@@ -155,6 +155,8 @@ private:
     int moveVertically(int offset, int rows);
     int horizontalStep(int offset, bool right) const;
     int wordStep(int offset, bool next) const;
+    // Whether `offset` is where two pieces of a line meet inside a word.
+    bool isCutInsideAWord(int offset) const;
     int rowEdge(int offset, bool end) const;
     void wordAround(int offset, int* start, int* end) const;
     void moveCaret(int offset, bool extend, bool keepX = false);

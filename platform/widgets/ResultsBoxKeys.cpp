@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QStyleHints>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -108,26 +109,56 @@ int ResultsBox::horizontalStep(int offset, bool right) const
     return line == 0 ? offset : lineEnd(line - 1);
 }
 
-int ResultsBox::wordStep(int offset, bool next) const
+namespace {
+
+// How far either side of a place a word boundary is looked for: enough for the rules of every script.
+constexpr int boundaryReach = 32;
+
+} // namespace
+
+bool ResultsBox::isCutInsideAWord(int offset) const
 {
     const int segment = m_layouts.segmentAt(offset);
-    const int start = m_layouts.segmentStart(segment);
-    const int inPiece = offset - start;
-    const int line = m_layouts.lineOf(segment);
-    if (next && offset >= m_layouts.segmentEnd(segment))
-        return isLastLine(line) ? offset : lineStart(line + 1);
-    if (!next && inPiece == 0) {
-        if (segment > 0 && m_layouts.lineOf(segment - 1) == line) {
-            const QTextLayout& before = pieceOf(segment - 1).text;
-            return m_layouts.segmentStart(segment - 1) +
-                   before.previousCursorPosition(int(before.text().size()), QTextLayout::SkipWords);
+    if (segment == 0 || m_layouts.segmentStart(segment) != offset ||
+        m_layouts.lineOf(segment - 1) != m_layouts.lineOf(segment))
+        return false;
+    const int from = qMax(0, offset - boundaryReach);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, m_text.text(from, offset + boundaryReach));
+    finder.setPosition(offset - from);
+    return !finder.isAtBoundary();
+}
+
+int ResultsBox::wordStep(int offset, bool next) const
+{
+    // One step within the piece of the line that `offset` is laid out in, or over its edge.
+    const auto step = [this, next](int from) {
+        const int segment = m_layouts.segmentAt(from);
+        const int start = m_layouts.segmentStart(segment);
+        const int inPiece = from - start;
+        const int line = m_layouts.lineOf(segment);
+        if (next && from >= m_layouts.segmentEnd(segment))
+            return isLastLine(line) ? from : lineStart(line + 1);
+        if (!next && inPiece == 0) {
+            if (segment > 0 && m_layouts.lineOf(segment - 1) == line) {
+                const QTextLayout& before = pieceOf(segment - 1).text;
+                return m_layouts.segmentStart(segment - 1) +
+                       before.previousCursorPosition(int(before.text().size()), QTextLayout::SkipWords);
+            }
+            return line == 0 ? from : lineEnd(line - 1);
         }
-        return line == 0 ? offset : lineEnd(line - 1);
+        const QTextLayout& layout = pieceOf(segment).text;
+        const int moved = next ? layout.nextCursorPosition(inPiece, QTextLayout::SkipWords)
+                               : layout.previousCursorPosition(inPiece, QTextLayout::SkipWords);
+        return start + moved;
+    };
+    // Where two pieces of a line meet inside a word (a word longer than a row), the step goes on: the
+    // pieces are the layout's own matter, and the word is one word.
+    int moved = step(offset);
+    while (moved != offset && isCutInsideAWord(moved)) {
+        offset = moved;
+        moved = step(offset);
     }
-    const QTextLayout& layout = pieceOf(segment).text;
-    const int moved = next ? layout.nextCursorPosition(inPiece, QTextLayout::SkipWords)
-                           : layout.previousCursorPosition(inPiece, QTextLayout::SkipWords);
-    return start + moved;
+    return moved;
 }
 
 int ResultsBox::rowEdge(int offset, bool end) const

@@ -12,6 +12,10 @@ namespace {
 // How much of a line's start tells its direction.
 constexpr int directionReach = 4096;
 
+// The longest line, in pieces, whose cuts are found from its rows: finding them lays the line out once
+// (about half a millisecond a piece), which the first look at a piece near its end then costs.
+constexpr int rowAlignedPieces = 64;
+
 } // namespace
 
 struct ResultsLayout::LongLine {
@@ -29,6 +33,9 @@ ResultsLayout::~ResultsLayout() = default;
 
 void ResultsLayout::dropLayouts()
 {
+    // Where the pieces are cut depends on the rows, and so on the font and the width.
+    for (const LongLine& entry : m_longLines)
+        entry.cuts.clear();
     m_pieces.clear();
     m_rows.clear();
     m_rowTree.clear();
@@ -113,6 +120,53 @@ int ResultsLayout::lineOf(int segment) const
     return before.line + 1 + (segment - before.firstSegment - before.pieces);
 }
 
+int ResultsLayout::blankCut(int line, int at) const
+{
+    const int from = at - cutSlack;
+    const QString near = m_text.lineText(line, from, at + 1);
+    // After the last blank before the cut; else not between the halves of a character, nor before a mark
+    // that belongs to the character before it.
+    for (int i = at; i > from; --i) {
+        if (near.at(i - 1 - from).isSpace())
+            return i;
+    }
+    int chosen = at;
+    while (chosen > from + 1 && (near.at(chosen - from).isLowSurrogate() || near.at(chosen - from).isMark()))
+        --chosen;
+    return chosen;
+}
+
+int ResultsLayout::rowCut(int line, int from, int at) const
+{
+    // The rows of the line from `from` (where a row starts) are laid out as far as cutSlack past `at`.
+    // A row start there is where the whole line's row starts too, but for the last row's: the text
+    // cut off after it could have put that row's first word on the row before.
+    const int length = m_text.lineLength(line);
+    const int to = std::min(length, at + cutSlack);
+    QTextLayout rows(m_text.lineText(line, from, to), m_font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(longLine(line)->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    rows.setTextOption(option);
+    std::vector<int> starts;
+    rows.beginLayout();
+    for (QTextLine row = rows.createLine(); row.isValid(); row = rows.createLine()) {
+        row.setLineWidth(m_width);
+        starts.push_back(from + row.textStart());
+    }
+    rows.endLayout();
+    if (to < length && !starts.empty())
+        starts.pop_back();
+    int chosen = -1;
+    for (const int start : starts) {
+        if (start > at)
+            break;
+        if (start > from && start >= at - cutSlack)
+            chosen = start;
+    }
+    return chosen;
+}
+
 int ResultsLayout::cut(int line, int k) const
 {
     const LongLine* entry = longLine(line);
@@ -120,27 +174,16 @@ int ResultsLayout::cut(int line, int k) const
         return k == 0 ? 0 : m_text.lineLength(line);
     if (entry->cuts.empty()) {
         std::vector<int> cuts(std::size_t(entry->pieces) + 1);
-        const int length = m_text.lineLength(line);
-        cuts.back() = length;
+        cuts.back() = m_text.lineLength(line);
         for (int piece = 1; piece < entry->pieces; ++piece) {
             const int at = piece * pieceLength;
-            const int from = at - cutSlack;
-            const QString near = m_text.lineText(line, from, at + 1);
-            int chosen = at;
-            // After the last blank before the cut; else not between the halves of a character, nor
-            // before a mark that belongs to the character before it.
-            for (int i = at; i > from; --i) {
-                if (near.at(i - 1 - from).isSpace()) {
-                    chosen = i;
-                    break;
-                }
-            }
-            if (chosen == at) {
-                while (chosen > from + 1 &&
-                       (near.at(chosen - from).isLowSurrogate() || near.at(chosen - from).isMark()))
-                    --chosen;
-            }
-            cuts[std::size_t(piece)] = chosen;
+            // Where a row of the whole line starts, so that a piece's rows are the line's; at a blank
+            // when the rows are not known yet (no width), none starts near enough, or the line is too
+            // long to be laid out whole for its cuts within an event.
+            const int byRows = m_width > 0 && entry->pieces <= rowAlignedPieces
+                                   ? rowCut(line, cuts[std::size_t(piece) - 1], at)
+                                   : -1;
+            cuts[std::size_t(piece)] = byRows >= 0 ? byRows : blankCut(line, at);
         }
         entry->cuts = std::move(cuts);
     }

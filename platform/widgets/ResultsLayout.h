@@ -12,12 +12,19 @@ class ResultsText;
 // The layouts of the results box's text, made when asked for and kept until dropped.
 //
 // The text is laid out in segments: a line of up to pieceLength units is one segment, a longer one is
-// cut into pieces near every pieceLength units (after the last blank of the cutSlack units before the
-// place where there is one, never inside a character), so that no piece is longer than pieceLength +
-// cutSlack and laying out any part of any line costs no more than a piece. Segments are
-// numbered through the whole text in reading order. Each is wrapped at the width, at word boundaries
-// where it can be and anywhere where it cannot, in the direction of its line and aligned to that
-// direction's side, with the margin on the left.
+// cut into pieces near every pieceLength units, so that no piece is longer than pieceLength + cutSlack
+// and laying out any part of any line costs no more than a piece. Segments are numbered through the
+// whole text in reading order. Each is wrapped at the width, at word boundaries where it can be and
+// anywhere where it cannot, in the direction of its line and aligned to that direction's side, with the
+// margin on the left.
+//
+// The pieces are an inner matter: a long line is cut where one of its rows starts, as the whole line
+// laid out at once would wrap it (the last such place up to each multiple of pieceLength, found from
+// the piece before), so that its rows, and its words, are those of a short line. Only where no row
+// starts within cutSlack units before that place (a row wider than cutSlack characters), before the
+// width is known, or in a line of more than 64 pieces (131,072 units: finding its rows would cost more
+// than an event may), is it cut after the last blank of those units, never inside a character. The
+// cuts are found again when the font or the width changes.
 //
 // Rows: the rows of a segment laid out are counted; every other segment's are estimated from its length
 // and the font's average character, so that the rows of the whole text (for a scroll bar) are known
@@ -28,7 +35,7 @@ class ResultsText;
 class ResultsLayout {
 public:
     static constexpr int pieceLength = 2048;
-    static constexpr int cutSlack = 256;
+    static constexpr int cutSlack = 1024;
 
     struct Piece {
         QTextLayout text;
@@ -81,6 +88,11 @@ private:
     int pieceCount(int line) const;
     // Where piece `k` of `line` starts, in the line.
     int cut(int line, int k) const;
+    // The last place at most `at`, and not more than cutSlack before it, where a row of `line` starts
+    // when laid out from `from` (where a row starts); -1 when there is none.
+    int rowCut(int line, int from, int at) const;
+    // After the last blank of the cutSlack units before `at`, or else `at` (never inside a character).
+    int blankCut(int line, int at) const;
     // The rows a segment of `length` units is estimated to take.
     int estimatedRows(int length) const;
     void countRows() const;

@@ -8,6 +8,8 @@
 #include "support/ProcessRun.h"
 #include "support/TestWindow.h"
 
+#include "platform/core/ApplicationObject.h"
+#include "platform/widgets/QtServices.h"
 #include "platform/widgets/ResultsBox.h"
 
 #include <QAccessible>
@@ -18,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -148,6 +151,7 @@ private slots:
     void aLineIsARowOnScreen();
     void caretSetByAReaderIsScrolledIntoView();
     void keyboardSelectionIsThePrimarySelection();
+    void eachBoxIsAnnouncedAsANewOne();
 
 private:
     QJsonObject searchAndRead(const QList<int>& offsets);
@@ -371,6 +375,68 @@ void TestAccessibilityX11::keyboardSelectionIsThePrimarySelection()
     box->setCaretPosition(0);
 }
 
+// What a reader announces of each message box as it becomes the active window: its title, its text and
+// its button, then the focus on OK. The box is kept and shown again for the next message; a reader must
+// hear it as a new one each time, after an error report too (it once heard only "OK push button").
+void TestAccessibilityX11::eachBoxIsAnnouncedAsANewOne()
+{
+    ApplicationObject application(QStringLiteral("/nowhere"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+    messages.setParentWindow(&m_window->form);
+    m_window->form.activateWindow();
+    QProcess listener;
+    listener.start(python(), {QStringLiteral(LUMENQUILL_TESTS_DIR "/accessibility/listen_boxes.py"),
+                              QString::number(QCoreApplication::applicationPid()), QStringLiteral("5")});
+    QTRY_VERIFY_WITH_TIMEOUT(listener.canReadLine() || listener.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(listener.readLine().trimmed(), QByteArray("ready"));
+
+    struct Message {
+        QString prompt;
+        int style;
+        std::optional<QString> title;
+    };
+    const QList<Message> shown{{QStringLiteral("Disk full"), 48, QStringLiteral("Application Error")},
+                               {QStringLiteral("Done."), 0, std::nullopt},
+                               {QStringLiteral("Done."), 0, std::nullopt}};
+    for (const Message& message : shown) {
+        QTimer::singleShot(900, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->accept();
+        });
+        messages.show(message.prompt, message.style, message.title);
+        QTest::qWait(200);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(listener.state() == QProcess::NotRunning, 30000);
+    const QJsonArray heard = QJsonDocument::fromJson(listener.readAll()).array();
+    QStringList announced;
+    for (int i = 0; i < heard.size(); ++i) {
+        const QJsonObject event = heard.at(i).toObject();
+        if (event.value(QStringLiteral("event")).toString() != QLatin1String("activate") ||
+            event.value(QStringLiteral("role")).toString() != QLatin1String("alert"))
+            continue;
+        QString focus;
+        for (int j = i + 1; j < heard.size() && focus.isEmpty(); ++j) {
+            const QJsonObject next = heard.at(j).toObject();
+            if (next.value(QStringLiteral("event")).toString() == QLatin1String("focus"))
+                focus = next.value(QStringLiteral("name")).toString();
+        }
+        QStringList labels;
+        for (const auto& label : event.value(QStringLiteral("labels")).toArray())
+            labels << label.toString();
+        QStringList buttons;
+        for (const auto& button : event.value(QStringLiteral("buttons")).toArray())
+            buttons << button.toString();
+        announced << QStringLiteral("%1: %2 [%3] focus %4")
+                         .arg(event.value(QStringLiteral("name")).toString(), labels.join(QLatin1Char('|')),
+                              buttons.join(QLatin1Char('|')), focus);
+    }
+    const QStringList expected{QStringLiteral("Application Error: Disk full [OK] focus OK"),
+                               QStringLiteral("Lumenquill: Done. [OK] focus OK"),
+                               QStringLiteral("Lumenquill: Done. [OK] focus OK")};
+    QVERIFY2(announced == expected, qPrintable(announced.join(QStringLiteral("; ")) + QStringLiteral("\n") +
+                                               QString::fromUtf8(QJsonDocument(heard).toJson())));
+}
+
 int main(int argc, char* argv[])
 {
     auto server = std::make_unique<OwnXServer>();
@@ -383,6 +449,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", server->display().toLatin1());
         qputenv("DBUS_SESSION_BUS_ADDRESS", bus->address().toLocal8Bit());
+        // The readers it starts, and the accessibility bus, use the session's runtime folder alone.
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(bus->runtimeFolder()));
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         qunsetenv("AT_SPI_BUS_ADDRESS");
     }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -218,6 +219,7 @@ int main(int argc, char* argv[])
     } else {
         qputenv("QT_QPA_PLATFORM", "xcb");
         qputenv("DISPLAY", server->display().toLatin1());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(server->runtimeFolder()));
     }
     int code = 0;
     {

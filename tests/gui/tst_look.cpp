@@ -284,6 +284,7 @@ void TestLook::darkDesktopTheme()
         childEnvironment.remove(QLatin1String(name));
     childEnvironment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     childEnvironment.insert(QStringLiteral("DISPLAY"), server.display());
+    childEnvironment.insert(QStringLiteral("XDG_RUNTIME_DIR"), server.runtimeFolder());
     childEnvironment.insert(QStringLiteral("LUMENQUILL_LOOK_UNDER_THEME"), QStringLiteral("1"));
     // The desktop theme's own libraries keep memory to the end; the child's leaks are not this test's.
     childEnvironment.insert(QStringLiteral("ASAN_OPTIONS"),

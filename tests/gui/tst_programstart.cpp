@@ -23,6 +23,7 @@ QString runTool(const QString& tool, const QStringList& arguments)
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), xServer->display());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), xServer->runtimeFolder());
     process.setProcessEnvironment(environment);
     process.start(tool, arguments);
     if (!process.waitForFinished(30000)) {

@@ -27,6 +27,8 @@ struct SeenBox {
     int labelHeight = 0;       // the height the label's text takes at the label's width
     int unwrappedHeight = 0;   // the height of the same text with no line wrapped
     bool labelFitsBox = false;
+    int width = 0;
+    QFont font;
 };
 
 // Shows the box, reads it while it is on screen and presses its OK button.
@@ -49,6 +51,8 @@ SeenBox showAndRead(QtMessageBox& messages, const QString& prompt, int style,
         for (QAbstractButton* button : box->buttons())
             seen.buttons << box->standardButton(button);
         seen.box = box;
+        seen.width = box->width();
+        seen.font = box->font();
         if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
             seen.labelHeight = label->heightForWidth(label->contentsRect().width());
             seen.unwrappedHeight =
@@ -72,6 +76,8 @@ private slots:
     void untitledBoxTakesTheTitleAsItIsWhenShown();
     void eachLineOfTheTextStaysOneLine_data();
     void eachLineOfTheTextStaysOneLine();
+    void titleHasRoomInATitleBar_data();
+    void titleHasRoomInATitleBar();
     void oneBoxIsShownAgainForEachMessage();
     void aMessageWhileTheBoxIsShownGetsABoxOfItsOwn();
     void randomDrawsFollowTheSeed();
@@ -164,6 +170,37 @@ void TestQtServices::eachLineOfTheTextStaysOneLine()
     const SeenBox box = showAndRead(messages, prompt, style, std::nullopt);
     QVERIFY(box.seen);
     QCOMPARE(box.labelHeight, box.unwrappedHeight);
+    QVERIFY(box.labelFitsBox);
+}
+
+void TestQtServices::titleHasRoomInATitleBar_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<std::optional<QString>>("title");
+    QTest::newRow("Done.") << "Done." << MessageStyle::okOnly << std::optional<QString>();
+    QTest::newRow("short report") << "Disk full" << ErrorReport::style
+                                  << std::optional<QString>(ErrorReport::title());
+    QTest::newRow("one letter") << "x" << MessageStyle::okOnly << std::optional<QString>();
+}
+
+// However short its text, a box is as wide as its title in a title bar's bold font and what a title
+// bar shows beside it (its icon and three buttons take 130 pixels under Openbox), so that the window
+// manager shows the title whole rather than "...".
+void TestQtServices::titleHasRoomInATitleBar()
+{
+    QFETCH(QString, prompt);
+    QFETCH(int, style);
+    QFETCH(std::optional<QString>, title);
+    ApplicationObject application(QStringLiteral("/opt/lumenquill"), QStringLiteral("Lumenquill"));
+    QtMessageBox messages(application);
+    const SeenBox box = showAndRead(messages, prompt, style, title);
+    QVERIFY(box.seen);
+    QFont bold = box.font;
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(box.title) + 130;
+    QVERIFY2(box.width >= needed,
+             qPrintable(QStringLiteral("%1 wide, %2 needed").arg(box.width).arg(needed)));
     QVERIFY(box.labelFitsBox);
 }
 

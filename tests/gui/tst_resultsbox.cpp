@@ -95,6 +95,12 @@ private slots:
     void longLineIsLaidOutInPieces_data();
     void longLineIsLaidOutInPieces();
     void longLineIsShownAndCopiedWhole();
+    void longLineBreaksWhereAWholeLineWould_data();
+    void longLineBreaksWhereAWholeLineWould();
+    void wordKeysCrossPiecesWithinAWord();
+    void readerFindsAWordAcrossPieces();
+    void rowsEstimatedBeforeLayoutAreTheRowsLaidOut();
+    void everyRowIsFoundWhereItIsCounted();
     void scrollBarMovesThroughATallLine();
     void troughTurnsThePageThatPageDownTurns();
     void linesAlignToTheirDirection();
@@ -313,6 +319,9 @@ void TestResultsBox::keysMoveAndSelect_data()
     QTest::newRow("page down to the last line") << 3 << QStringList{"PgDown"} << 26 << "";
     QTest::newRow("page down and up") << 3 << QStringList{"PgDown", "PgUp"} << 3 << "";
     QTest::newRow("shift page down") << 3 << QStringList{"Shift+PgDown"} << 26 << "ha beta\ngamma delta\neps";
+    QTest::newRow("page down on the last page goes to the end") << 25 << QStringList{"PgDown"} << 30 << "";
+    QTest::newRow("page up on the first page goes to the start") << 3 << QStringList{"PgUp"} << 0 << "";
+    QTest::newRow("shift page up on the first page") << 8 << QStringList{"Shift+PgUp"} << 0 << "alpha be";
     QTest::newRow("typing changes nothing") << 3 << QStringList{"x", "Backspace", "Del", "Return"} << 3 << "";
 }
 
@@ -699,6 +708,222 @@ void TestResultsBox::longLineIsLaidOutInPieces()
     QCOMPARE(layout.lineOf(pieces), 1);
     QCOMPARE(layout.segmentAt(text.lineStart(1)), pieces);
     QCOMPARE(layout.piece(pieces).text.text(), QStringLiteral("next"));
+}
+
+namespace {
+
+// Words of one to twelve letters, the same ones every run.
+QString wordsOfManyLengths(int count)
+{
+    QString line;
+    quint32 seed = 12345;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1103515245 + 12345;
+        line += QString(int(1 + (seed >> 16) % 12), QChar(u'a' + int(seed >> 8) % 26)) + QLatin1Char(' ');
+    }
+    return line;
+}
+
+// Where the rows of `line` start when it is laid out whole, `width` wide.
+QList<int> wholeLineRowStarts(const QString& line, const QFont& font, qreal width)
+{
+    QTextLayout layout(line, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    QList<int> starts;
+    layout.beginLayout();
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        starts << row.textStart();
+    }
+    layout.endLayout();
+    return starts;
+}
+
+} // namespace
+
+void TestResultsBox::longLineBreaksWhereAWholeLineWould_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<qreal>("width");
+    QTest::newRow("short words") << QStringLiteral("abcd efg ").repeated(3000) << qreal(400);
+    QTest::newRow("words of many lengths") << wordsOfManyLengths(4000) << qreal(400);
+    QTest::newRow("words of many lengths, wide") << wordsOfManyLengths(4000) << qreal(1500);
+    QTest::newRow("no blank") << QString(20000, QLatin1Char('x')) << qreal(400);
+    QTest::newRow("words longer than a row")
+        << (QString(300, QLatin1Char('w')) + QLatin1Char(' ')).repeated(60) << qreal(400);
+    QTest::newRow("right to left")
+        << QStringLiteral("\u05D1\u05B0\u05BC\u05E8\u05B5\u05D0\u05E9\u05B4\u05C1\u05D9\u05EA ").repeated(900)
+        << qreal(400);
+}
+
+// A long line is laid out in pieces, but its rows are those of the whole line laid out at once: no short
+// row where a piece ends, no word alone on a row of its own.
+void TestResultsBox::longLineBreaksWhereAWholeLineWould()
+{
+    QFETCH(QString, line);
+    QFETCH(qreal, width);
+    const ResultsText text = ResultsTextBuilder::index((line + QStringLiteral("\r\nnext")).toUtf8());
+    const QFont font(QStringLiteral("DejaVu Sans"), 10);
+    ResultsLayout layout(text, 4);
+    layout.setFont(font);
+    layout.setWidth(width);
+    layout.reset();
+    const int pieces = layout.firstSegment(1);
+    QVERIFY(pieces > 4);
+    QList<int> starts;
+    for (int segment = 0; segment < pieces; ++segment) {
+        const QTextLayout& piece = layout.piece(segment).text;
+        QVERIFY(piece.text().size() <= ResultsLayout::pieceLength + ResultsLayout::cutSlack);
+        for (int row = 0; row < piece.lineCount(); ++row)
+            starts << layout.segmentStart(segment) + piece.lineAt(row).textStart();
+    }
+    QCOMPARE(starts, wholeLineRowStarts(line, font, width));
+}
+
+// Ctrl+Right and Ctrl+Left go from word to word of a long line as of a short one, wherever its pieces
+// are cut; a word longer than a piece is one word.
+void TestResultsBox::wordKeysCrossPiecesWithinAWord()
+{
+    const QString words = wordsOfManyLengths(1500);
+    const QString giant =
+        QStringLiteral("alpha ") + QString(5000, QLatin1Char('x')) + QStringLiteral(" omega");
+    for (const QString& line : {words, giant}) {
+        ShownBox shown(line + QStringLiteral("\r\nnext"), QSize(400, 300));
+        QVERIFY(shown.exposed());
+        ResultsBox& box = shown.box;
+        // The starts of the words, as Ctrl+Right stops at them, and the line's end.
+        QList<int> wordStarts;
+        for (int at = 1; at < line.size(); ++at) {
+            if (line.at(at - 1) == QLatin1Char(' ') && line.at(at) != QLatin1Char(' '))
+                wordStarts << at;
+        }
+        wordStarts << int(line.size());
+        box.setCaretPosition(0);
+        QList<int> stops;
+        for (int i = 0; i < wordStarts.size(); ++i) {
+            press(&box, {"Ctrl+Right"});
+            stops << box.caretPosition();
+            if (stops.last() != wordStarts.at(i))
+                break;
+        }
+        QCOMPARE(stops, wordStarts);
+        QList<int> back;
+        for (int i = int(wordStarts.size()) - 2; i >= 0; --i) {
+            press(&box, {"Ctrl+Left"});
+            back << box.caretPosition();
+            if (back.last() != wordStarts.at(i))
+                break;
+        }
+        QList<int> expected;
+        for (int i = int(wordStarts.size()) - 2; i >= 0; --i)
+            expected << wordStarts.at(i);
+        QCOMPARE(back, expected);
+    }
+}
+
+// A reader asking for the word at any offset of a word longer than a piece gets the whole word.
+void TestResultsBox::readerFindsAWordAcrossPieces()
+{
+    const QString word(3000, QLatin1Char('x'));
+    const QString line = QStringLiteral("alpha ") + word + QStringLiteral(" omega");
+    ShownBox shown(line + QStringLiteral("\r\nnext"), QSize(400, 300));
+    QVERIFY(shown.exposed());
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&shown.box);
+    QVERIFY(accessible && accessible->textInterface());
+    QAccessibleTextInterface* text = accessible->textInterface();
+    QList<int> offsets;
+    for (int offset = 6; offset < 3006; offset += 7)
+        offsets << offset;
+    for (int offset = 1900; offset < 2100; ++offset)
+        offsets << offset;
+    for (int offset : offsets) {
+        int start = -1;
+        int end = -1;
+        const QString found = text->textAtOffset(offset, QAccessible::WordBoundary, &start, &end);
+        QVERIFY2(start == 6 && end == 3006,
+                 qPrintable(QStringLiteral("at %1: %2-%3").arg(offset).arg(start).arg(end)));
+        QCOMPARE(found, word);
+    }
+    int start = -1;
+    int end = -1;
+    QCOMPARE(text->textAtOffset(3008, QAccessible::WordBoundary, &start, &end), QStringLiteral("omega"));
+}
+
+namespace {
+
+// Lines of x's of the given lengths in a monospaced font whose average character is as wide as each
+// of its characters (DejaVu Sans Mono; not every monospaced font says so of itself), laid out 40.5
+// characters wide: each wraps into as many rows as its length over 40.5, rounded up.
+struct XLines {
+    explicit XLines(const QList<int>& lengths)
+    {
+        QByteArray utf8;
+        for (int length : lengths)
+            utf8 += QByteArray(length, 'x') + "\r\n";
+        text = ResultsTextBuilder::index(utf8);
+        layout.setFont(font);
+        layout.setWidth(40.5 * QFontMetricsF(font).horizontalAdvance(QLatin1Char('x')));
+        layout.reset();
+    }
+    bool evenlyWide() const
+    {
+        const QFontMetricsF metrics(font);
+        return qAbs(metrics.averageCharWidth() / metrics.horizontalAdvance(QLatin1Char('x')) - 1) < 0.005;
+    }
+    QFont font{QStringLiteral("DejaVu Sans Mono"), 10};
+    ResultsText text;
+    ResultsLayout layout{text, 4};
+};
+
+} // namespace
+
+// The scroll bar's range is known before anything is laid out; laying the rows out does not change it.
+void TestResultsBox::rowsEstimatedBeforeLayoutAreTheRowsLaidOut()
+{
+    XLines lines({60, 100, 10, 41, 120, 79});
+    if (!lines.evenlyWide())
+        QSKIP("DejaVu Sans Mono (fonts-dejavu-core) is not installed");
+    ResultsLayout& layout = lines.layout;
+    const int segments = layout.segmentCount();
+    QCOMPARE(segments, 7);
+    const int estimated = layout.rowsBefore(segments);
+    int laidOut = 0;
+    for (int segment = 0; segment < segments; ++segment)
+        laidOut += layout.rowCount(segment);
+    QCOMPARE(laidOut, 2 + 3 + 1 + 2 + 3 + 2 + 1);
+    QCOMPARE(estimated, laidOut);
+    QCOMPARE(layout.rowsBefore(segments), laidOut);
+}
+
+// A far drag of the scroll bar goes to the row at the bar's value: the first row of a line where the
+// rows before it end.
+void TestResultsBox::everyRowIsFoundWhereItIsCounted()
+{
+    QList<int> lengths;
+    for (int i = 0; i < 200; ++i)
+        lengths << 10 + (i * 37) % 150;
+    XLines lines(lengths);
+    ResultsLayout& layout = lines.layout;
+    // Half of them laid out, half estimated.
+    for (int segment = 0; segment < layout.segmentCount(); segment += 2)
+        layout.rowCount(segment);
+    for (int segment = 0; segment < layout.segmentCount(); ++segment) {
+        const int before = layout.rowsBefore(segment);
+        const int rows = layout.rowsBefore(segment + 1) - before;
+        QVERIFY(rows >= 1);
+        for (int row = 0; row < rows; ++row) {
+            int rowInSegment = -1;
+            QCOMPARE(layout.segmentAtRow(before + row, &rowInSegment), segment);
+            QCOMPARE(rowInSegment, row);
+        }
+    }
+    int rowInSegment = -1;
+    const int last = layout.segmentCount() - 1;
+    QCOMPARE(layout.segmentAtRow(layout.rowsBefore(last + 1) + 5, &rowInSegment), last);
+    QCOMPARE(rowInSegment, 0);
 }
 
 // A line of a million characters without a blank: shown, walked to its end, selected and copied whole.

@@ -370,6 +370,11 @@ void TestSkin::images_data()
     QTest::newRow("more than 16 MB in all")
         << "* { border-image: url(%1/half.ppm) } QLabel { image: url(%1/half2.ppm) url(%1/small.ppm) }"
         << "its images take more than 16 MB once decoded." << qint64{0};
+    // 9 MB as a palette image, but its pixmap takes 32 bits a pixel.
+    QTest::newRow("3000 × 3000 palette PNG")
+        << "* { border-image: url(%1/palette.png) }"
+        << "the image \"%1/palette.png\" (3000 × 3000 pixels) takes more than 16 MB once decoded."
+        << qint64{0};
     QTest::newRow("FIFO spelt with escapes") << "* { border-image: url(\\00002f%3) }" << fifo << qint64{0};
 }
 
@@ -394,6 +399,14 @@ void TestSkin::images()
     program.folder.write("x/2049.ppm", pictureHeader(2048, 2049));
     program.folder.write("x/half.ppm", pictureHeader(2048, 1024));
     program.folder.write("x/half2.ppm", pictureHeader(2048, 1024));
+    QImage palette(3000, 3000, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int grey = 0; grey < 256; ++grey)
+        colours << qRgb(grey, 255 - grey, 0);
+    palette.setColorTable(colours);
+    palette.fill(7);
+    QVERIFY(palette.save(x + QStringLiteral("/palette.png")));
+    QCOMPARE(QImageReader(x + QStringLiteral("/palette.png")).imageFormat(), QImage::Format_Indexed8);
     QFile large(x + QStringLiteral("/large.ppm"));
     QVERIFY(large.open(QIODevice::WriteOnly));
     large.write(pictureHeader(100, 100));

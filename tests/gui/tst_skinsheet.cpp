@@ -185,9 +185,18 @@ void TestSkinSheet::escapesQtDoesNotDecode_data()
 {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("problem");
-    // A white space after an escape stays (Qt decodes the escapes before it reads any token).
-    QTest::newRow("space after an escape") << "QLineEdit { \\71 property-maxLength: 3 }"
-                                           << "line 1: ':' expected after a property name, found 'p'";
+    // A white space after an escape stays (Qt decodes the escapes before it reads any token). CSS would
+    // take the space as the escape's end and read "qproperty-…"; Qt reads a property "q" followed by a
+    // stray word, drops that declaration and sets nothing: the text box stays editable. The check
+    // refuses the sheet for what it is, a declaration without its colon.
+    const QString noColon = QStringLiteral("line %1: ':' expected after a property name, found 'p'");
+    QTest::newRow("space after an escape") << "QLineEdit { \\71 property-maxLength: 3 }" << noColon.arg(1);
+    QTest::newRow("space after an escape, read only")
+        << "QLineEdit { \\71 property-readOnly: true }" << noColon.arg(1);
+    QTest::newRow("space after an escape in capitals")
+        << "QLineEdit { \\51 property-readOnly: true }" << noColon.arg(1);
+    QTest::newRow("CR LF after an escape")
+        << "QLineEdit {\r\n\\71\r\nproperty-readOnly: true }" << noColon.arg(3);
     // A seventh digit is not part of the escape.
     QTest::newRow("seven digits") << "QLineEdit { \\0000710property-maxLength: 3 }"
                                   << "";
@@ -206,6 +215,7 @@ void TestSkinSheet::escapesQtDoesNotDecode()
     edit.setStyleSheet(sheet);
     edit.ensurePolished();
     QCOMPARE(edit.maxLength(), 32767);
+    QVERIFY(!edit.isReadOnly());
 }
 
 // The files a sheet names, as Qt's parser will take their names.

@@ -358,21 +358,37 @@ check_deb() {
     fi
 }
 
-# Starts an X server of its own on a free display; sets DISPLAY.
+# Starts an X server of its own on a free display; sets DISPLAY. Never :0 or another low number that a
+# desktop or a tool may take for granted: a number from :100 up, tried from a place that depends on this
+# run, passed over when another server holds it. The server has a runtime folder of its own.
 start_xvfb() {
     need Xvfb "Debian package xvfb"
     need xdotool "Debian package xdotool"
     need xprop "Debian package x11-utils"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-    started_pids+=($!)
-    local i
-    for i in $(seq 100); do
-        [ -s "$work/display" ] && break
-        kill -0 "${started_pids[-1]}" 2>/dev/null || { cat "$work/xvfb.log"; skip "Xvfb did not start"; }
-        sleep 0.1
+    mkdir -p "$work/xvfb-runtime"
+    chmod 700 "$work/xvfb-runtime"
+    local attempt number i
+    for attempt in $(seq 0 39); do
+        number=$((100 + ($$ + attempt * 97) % 800))
+        : >"$work/display"
+        XDG_RUNTIME_DIR="$work/xvfb-runtime" Xvfb ":$number" -displayfd 3 -nolisten tcp -screen 0 1024x768x24 \
+            3>"$work/display" >"$work/xvfb.log" 2>&1 &
+        started_pids+=($!)
+        for i in $(seq 100); do
+            [ -s "$work/display" ] && break
+            kill -0 "${started_pids[-1]}" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [ "$(head -1 "$work/display")" = "$number" ]; then
+            export DISPLAY=":$number"
+            return
+        fi
+        kill "${started_pids[-1]}" 2>/dev/null || true
+        wait "${started_pids[-1]}" 2>/dev/null || true
+        unset 'started_pids[-1]'
     done
-    [ -s "$work/display" ] || skip "Xvfb gave no display"
-    export DISPLAY=":$(head -1 "$work/display")"
+    cat "$work/xvfb.log"
+    skip "Xvfb found no free display"
 }
 
 # Starts <prefix>/bin/lumenquill through its link, in a sealed environment: its own home and
