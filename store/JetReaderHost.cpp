@@ -42,7 +42,9 @@ QString runningProgram()
 void runIfAsked(int argc, char** argv)
 {
 #ifdef LUMENQUILL_HAVE_JET
-    ChildProcess::serveIfAsked(argc, argv, JetReader::readTables);
+    ChildProcess::serveIfAsked(argc, argv, [](const QByteArray& image, const ChildProcess::Write& write) {
+        return JetReader::readTables(image, write);
+    });
 #else
     (void)argc;
     (void)argv;

@@ -1,0 +1,140 @@
+#include "store/engines/JetReaderText.h"
+
+#include <cstring>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace JetReaderText {
+
+namespace {
+
+// UTF-16 code units to UTF-8, a pair of surrogates as the one character it stands for.
+class Utf8Writer {
+public:
+    explicit Utf8Writer(QByteArray& out) : m_out(out) {}
+    ~Utf8Writer() { flushHigh(); }
+    Utf8Writer(const Utf8Writer&) = delete;
+    Utf8Writer& operator=(const Utf8Writer&) = delete;
+
+    void unit(char16_t u)
+    {
+        if (u < 0x80 && m_high == 0) {
+            m_out.append(char(u));
+            return;
+        }
+        if (u >= 0xDC00 && u < 0xE000 && m_high != 0) {
+            const char32_t c = 0x10000 + ((char32_t(m_high) - 0xD800) << 10) + (char32_t(u) - 0xDC00);
+            m_high = 0;
+            put(c);
+            return;
+        }
+        flushHigh();
+        if (u >= 0xD800 && u < 0xDC00)
+            m_high = u;
+        else if (u >= 0xDC00 && u < 0xE000)
+            m_out.append('?');
+        else
+            put(u);
+    }
+
+private:
+    void flushHigh()
+    {
+        if (m_high != 0)
+            m_out.append('?');
+        m_high = 0;
+    }
+    void put(char32_t c)
+    {
+        if (c < 0x80) {
+            m_out.append(char(c));
+        } else if (c < 0x800) {
+            m_out.append(char(0xC0 | (c >> 6)));
+            m_out.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            m_out.append(char(0xE0 | (c >> 12)));
+            m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            m_out.append(char(0x80 | (c & 0x3F)));
+        } else {
+            m_out.append(char(0xF0 | (c >> 18)));
+            m_out.append(char(0x80 | ((c >> 12) & 0x3F)));
+            m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            m_out.append(char(0x80 | (c & 0x3F)));
+        }
+    }
+    QByteArray& m_out;
+    char16_t m_high = 0;
+};
+
+// Jet 4: little-endian UCS-2, or after the mark FF FE its compressed form, where runs of one byte per
+// character (the high byte zero) and of two alternate, each 00 byte switching between them. An odd
+// byte at the end is dropped.
+void putJet4(QByteArray& out, const unsigned char* data, std::size_t length)
+{
+    Utf8Writer writer(out);
+    if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+        bool compressed = true;
+        for (std::size_t i = 2; i < length;) {
+            if (data[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                writer.unit(data[i++]);
+            } else if (i + 1 < length) {
+                writer.unit(char16_t(data[i] | data[i + 1] << 8));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < length; i += 2)
+        writer.unit(char16_t(data[i] | data[i + 1] << 8));
+}
+
+// Jet 3: the file's code page.
+void putJet3(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::size_t length)
+{
+#ifdef _WIN32
+    // libmdb built for Windows has no iconv; the system knows every code page Jet 3 writes.
+    const UINT codePage = mdb->f->code_page != 0 ? mdb->f->code_page : 1252;
+    const int units =
+        MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(data), int(length), nullptr, 0);
+    std::vector<wchar_t> wide(std::size_t(units > 0 ? units : 0));
+    if (units > 0)
+        MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(data), int(length), wide.data(),
+                            units);
+    Utf8Writer writer(out);
+    for (const wchar_t u : wide)
+        writer.unit(char16_t(u));
+#else
+    // A byte of a code page is at most three bytes of UTF-8.
+    std::vector<char> utf8(length * 3 + 1);
+    const int n =
+        mdb_unicode2ascii(mdb, reinterpret_cast<const char*>(data), length, utf8.data(), utf8.size());
+    out.append(utf8.data(), n);
+#endif
+}
+
+} // namespace
+
+void putUtf8(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::size_t length)
+{
+    const qsizetype at = out.size();
+    out.append(4, '\0');
+    if (data && length > 0) {
+        if (IS_JET3(mdb))
+            putJet3(out, mdb, data, length);
+        else
+            putJet4(out, data, length);
+    }
+    const auto n = std::uint32_t(out.size() - at - 4);
+    const char b[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
+    std::memcpy(out.data() + at, b, 4);
+}
+
+} // namespace JetReaderText
