@@ -36,7 +36,6 @@ JetStream::Kind kindOf(int type)
     case MDB_DATETIME:
     case MDB_MONEY:
     case MDB_NUMERIC:
-    case MDB_REPID:
         return JetStream::Text;
     default:
         return JetStream::Skipped;

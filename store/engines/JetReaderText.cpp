@@ -132,6 +132,10 @@ void putUtf8(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::si
         else
             putJet4(out, data, length);
     }
+    // libmdb's texts are C strings: a value ends at its first NUL, as mdb-export and the tools read it.
+    const qsizetype end = out.indexOf('\0', at + 4);
+    if (end >= 0)
+        out.truncate(end);
     const auto n = std::uint32_t(out.size() - at - 4);
     const char b[4] = {char(n), char(n >> 8), char(n >> 16), char(n >> 24)};
     std::memcpy(out.data() + at, b, 4);

@@ -5,7 +5,7 @@
 //   crash:  writes through a null pointer        hang:    never answers
 //   flood:  writes until the parent stops it     reason:  reports a failure with a description
 //   eat:    allocates up to 1 GB, in 64 MB steps    echo:    answers with the bytes after the colon
-//   warn:   answers "tables" and warns on stderr
+//   warn:   answers "tables" and warns on stderr  all:     reads every table of the file after the colon
 #include "store/engines/ChildProcess.h"
 #include "store/engines/JetReader.h"
 
@@ -54,6 +54,8 @@ int serve(const QByteArray& input, const ChildProcess::Write& write)
         std::fputs("page 7 is not a data page\nand more\n", stderr);
         return write("tables", 6) ? 0 : 1;
     }
+    if (input.startsWith("all:"))
+        return JetReader::readTables(input.mid(4), write, JetReader::Tables::All);
     return JetReader::readTables(input, write);
 }
 
