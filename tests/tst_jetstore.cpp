@@ -309,8 +309,15 @@ void TestJetStore::damagedOrUnsupportedFilesFailTheOpen_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected"); // a part of the description
     const QByteArray good = fixture(QStringLiteral("small-ordered.mdb"));
-    for (const int cut : {100, 4096, 4097, 12289, int(good.size()) - 1})
-        QTest::addRow("truncated at %d", cut) << good.left(cut) << "truncated";
+    // A file needs its header page and its catalog's page; past them, whole pages.
+    for (const int cut : {100, 4096, 4097})
+        QTest::addRow("truncated at %d", cut)
+            << good.left(cut)
+            << "truncated: " + QString::number(cut) + " bytes, shorter than two 4096-byte pages";
+    for (const int cut : {12289, int(good.size()) - 1})
+        QTest::addRow("truncated at %d", cut)
+            << good.left(cut)
+            << "truncated: " + QString::number(cut) + " bytes, not a whole number of 4096-byte pages";
     // Cut at a page boundary, the file looks whole; the pages it lacks are what give it away.
     for (const int cut : {12288, int(good.size()) / 2, int(good.size()) - 4096})
         QTest::addRow("truncated at page %d", cut / 4096)
