@@ -350,12 +350,20 @@ bool available()
     return true;
 }
 
+int readerTimeoutMs(qint64 bytes)
+{
+    const qint64 seconds = 3 + std::max<qint64>(bytes, 0) / (qint64(4) << 20);
+    return int(std::min<qint64>(seconds, 30) * 1000);
+}
+
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 {
     JetHeader::check(image, path);
     QByteArray stream;
     try {
-        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image);
+        ChildProcess::Limits limits;
+        limits.timeoutMs = readerTimeoutMs(image.size());
+        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image, limits);
         // libmdb reads on past what it finds wrong, saying so: any such report fails the open.
         const QByteArray warnings = answer.errors.trimmed();
         if (!warnings.isEmpty())

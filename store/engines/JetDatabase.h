@@ -21,6 +21,11 @@
 // tables' text, a few megabytes for a whole Bible.
 namespace JetDatabase {
 
+// The longest the reader may take on a file of `bytes`, in milliseconds: libmdb reads a Bible-sized
+// file in a fraction of a second, so a few seconds, a second more for every 4 MB, and at most 30
+// seconds, after which a file on which libmdb loops is reported as one.
+int readerTimeoutMs(qint64 bytes);
+
 // True when this build reads Jet files.
 bool available();
 
