@@ -10,7 +10,8 @@
 
 #include <map>
 
-// The Jet reader on files that Access itself wrote: every table reads as mdb-export reads it.
+// The Jet reader on files that Access itself wrote: every table reads as mdb-export reads it, and the
+// store's reader reads only what its statements need.
 
 namespace {
 
@@ -106,6 +107,14 @@ std::map<QByteArray, ReadTable> parseStream(const QByteArray& stream)
     return tables;
 }
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
 } // namespace
 
 class TestJetAccess : public QObject {
@@ -113,6 +122,9 @@ class TestJetAccess : public QObject {
 private slots:
     void everyTableReadsAsMdbExportReadsIt_data();
     void everyTableReadsAsMdbExportReadsIt();
+    void readerReadsWhatTheStatementsNeed_data();
+    void readerReadsWhatTheStatementsNeed();
+    void tableNobodyReadsCannotRefuseTheFile();
 };
 
 void TestJetAccess::everyTableReadsAsMdbExportReadsIt_data()
@@ -191,6 +203,76 @@ void TestJetAccess::everyTableReadsAsMdbExportReadsIt()
             }
         }
     }
+#endif
+}
+
+void TestJetAccess::readerReadsWhatTheStatementsNeed_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("tables"); // each with its columns
+    const QString objects = QStringLiteral("MSysObjects(Flags Id Name Type)");
+    const QString queries = QStringLiteral("MSysQueries(Attribute Expression Flag Name1 Name2 ObjectId)");
+    QTest::newRow("no BibleTable, no qryBooktitles")
+        << accessFolder + QStringLiteral("/queryTestV2000.mdb") << QStringList{objects, queries};
+    QTest::newRow("Jet 3, no BibleTable, no qryBooktitles")
+        << accessFolder + QStringLiteral("/testIndexCodesV1997.mdb") << QStringList{objects, queries};
+    QTest::newRow("BibleTable and the table qryBooktitles reads")
+        << QFINDTESTDATA("fixtures/jet/small-ordered.mdb")
+        << QStringList{QStringLiteral("BibleTable(BookTitle Chapter ID TextData Verse)"),
+                       QStringLiteral("Books(BookTitle Ordinal)"), objects, queries};
+}
+
+void TestJetAccess::readerReadsWhatTheStatementsNeed()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    QFETCH(QString, path);
+    QFETCH(QStringList, tables);
+    const ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), readFile(path));
+    QCOMPARE(answer.errors, QByteArray());
+    QStringList read;
+    for (const auto& [name, table] : parseStream(answer.output)) {
+        QStringList columns; // sorted, as their order is the file's
+        for (const QByteArray& column : table.columns)
+            columns << QString::fromUtf8(column);
+        columns.sort();
+        read << QStringLiteral("%1(%2)").arg(QString::fromUtf8(name), columns.join(QLatin1Char(' ')));
+    }
+    QCOMPARE(read, tables);
+#endif
+}
+
+void TestJetAccess::tableNobodyReadsCannotRefuseTheFile()
+{
+#ifndef LUMENQUILL_HAVE_JET
+    QSKIP("this build reads no Jet files");
+#else
+    // Table1's definition page zeroed: every table cannot be read any more, what the store reads can.
+    QByteArray image = readFile(accessFolder + QStringLiteral("/queryTestV1997.mdb"));
+    const ChildProcess::Answer all = ChildProcess::run(JetReaderHost::executable(), "all:" + image);
+    const std::map<QByteArray, ReadTable> tables = parseStream(all.output);
+    const ReadTable& objects = tables.at("MSysObjects");
+    const auto column = [&](const char* name) {
+        return std::find(objects.columns.begin(), objects.columns.end(), QByteArray(name)) -
+               objects.columns.begin();
+    };
+    qint64 page = -1;
+    for (const auto& row : objects.rows) {
+        if (row[std::size_t(column("Name"))].second == "Table1")
+            page = row[std::size_t(column("Id"))].second.toLongLong() & 0x00FFFFFF;
+    }
+    QVERIFY(page > 2);
+    image.replace(page * 2048, 2048, QByteArray(2048, '\0'));
+    try {
+        ChildProcess::run(JetReaderHost::executable(), "all:" + image);
+        QFAIL("every table read from a file whose Table1 is damaged");
+    } catch (const Failure& failure) {
+        QVERIFY2(failure.description().contains(QStringLiteral("Table1")), qPrintable(failure.description()));
+    }
+    const ChildProcess::Answer needed = ChildProcess::run(JetReaderHost::executable(), image);
+    QCOMPARE(needed.errors, QByteArray());
+    QCOMPARE(parseStream(needed.output).size(), std::size_t(2));
 #endif
 }
 
