@@ -11,18 +11,16 @@ namespace JetReaderText {
 
 namespace {
 
-// UTF-16 code units to UTF-8, a pair of surrogates as the one character it stands for.
+// UTF-16 code units to UTF-8, a pair of surrogates as the one character it stands for, written at a
+// cursor into room made beforehand (at most three bytes per unit).
 class Utf8Writer {
 public:
-    explicit Utf8Writer(QByteArray& out) : m_out(out) {}
-    ~Utf8Writer() { flushHigh(); }
-    Utf8Writer(const Utf8Writer&) = delete;
-    Utf8Writer& operator=(const Utf8Writer&) = delete;
+    explicit Utf8Writer(char* at) : m_p(at) {}
 
     void unit(char16_t u)
     {
         if (u < 0x80 && m_high == 0) {
-            m_out.append(char(u));
+            *m_p++ = char(u);
             return;
         }
         if (u >= 0xDC00 && u < 0xE000 && m_high != 0) {
@@ -35,37 +33,43 @@ public:
         if (u >= 0xD800 && u < 0xDC00)
             m_high = u;
         else if (u >= 0xDC00 && u < 0xE000)
-            m_out.append('?');
+            *m_p++ = '?';
         else
             put(u);
+    }
+    // Where the text ends, a lone high surrogate written as "?".
+    char* end()
+    {
+        flushHigh();
+        return m_p;
     }
 
 private:
     void flushHigh()
     {
         if (m_high != 0)
-            m_out.append('?');
+            *m_p++ = '?';
         m_high = 0;
     }
     void put(char32_t c)
     {
         if (c < 0x80) {
-            m_out.append(char(c));
+            *m_p++ = char(c);
         } else if (c < 0x800) {
-            m_out.append(char(0xC0 | (c >> 6)));
-            m_out.append(char(0x80 | (c & 0x3F)));
+            *m_p++ = char(0xC0 | (c >> 6));
+            *m_p++ = char(0x80 | (c & 0x3F));
         } else if (c < 0x10000) {
-            m_out.append(char(0xE0 | (c >> 12)));
-            m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            m_out.append(char(0x80 | (c & 0x3F)));
+            *m_p++ = char(0xE0 | (c >> 12));
+            *m_p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *m_p++ = char(0x80 | (c & 0x3F));
         } else {
-            m_out.append(char(0xF0 | (c >> 18)));
-            m_out.append(char(0x80 | ((c >> 12) & 0x3F)));
-            m_out.append(char(0x80 | ((c >> 6) & 0x3F)));
-            m_out.append(char(0x80 | (c & 0x3F)));
+            *m_p++ = char(0xF0 | (c >> 18));
+            *m_p++ = char(0x80 | ((c >> 12) & 0x3F));
+            *m_p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *m_p++ = char(0x80 | (c & 0x3F));
         }
     }
-    QByteArray& m_out;
+    char* m_p;
     char16_t m_high = 0;
 };
 
@@ -74,7 +78,9 @@ private:
 // byte at the end is dropped.
 void putJet4(QByteArray& out, const unsigned char* data, std::size_t length)
 {
-    Utf8Writer writer(out);
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(length) * 3);
+    Utf8Writer writer(out.data() + at);
     if (length >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
         bool compressed = true;
         for (std::size_t i = 2; i < length;) {
@@ -90,10 +96,11 @@ void putJet4(QByteArray& out, const unsigned char* data, std::size_t length)
                 break;
             }
         }
-        return;
+    } else {
+        for (std::size_t i = 0; i + 1 < length; i += 2)
+            writer.unit(char16_t(data[i] | data[i + 1] << 8));
     }
-    for (std::size_t i = 0; i + 1 < length; i += 2)
-        writer.unit(char16_t(data[i] | data[i + 1] << 8));
+    out.resize(writer.end() - out.constData());
 }
 
 // Jet 3: the file's code page.
@@ -108,9 +115,12 @@ void putJet3(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::si
     if (units > 0)
         MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(data), int(length), wide.data(),
                             units);
-    Utf8Writer writer(out);
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(wide.size()) * 3);
+    Utf8Writer writer(out.data() + at);
     for (const wchar_t u : wide)
         writer.unit(char16_t(u));
+    out.resize(writer.end() - out.constData());
 #else
     // A byte of a code page is at most three bytes of UTF-8.
     std::vector<char> utf8(length * 3 + 1);
