@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define LUMENQUILL_UNDER_ASAN 1
@@ -80,12 +81,12 @@ QString signalName(int signal)
 
 // Reads what is there, keeping at most `keep` bytes in `into` (a read when it is full is dropped);
 // false at the end or on an error.
-bool drain(int fd, QByteArray& into, qsizetype keep)
+bool drain(int fd, QByteArray& into, qsizetype keep, std::vector<char>& buffer)
 {
-    char chunk[1 << 16];
+    char* chunk = buffer.data();
     for (;;) {
         const qsizetype room = keep - into.size();
-        const std::size_t wanted = room > 0 ? std::min(sizeof chunk, std::size_t(room)) : sizeof chunk;
+        const std::size_t wanted = room > 0 ? std::min(buffer.size(), std::size_t(room)) : buffer.size();
         const ssize_t n = ::read(fd, chunk, wanted);
         if (n < 0 && errno == EINTR)
             continue;
@@ -100,7 +101,8 @@ bool drain(int fd, QByteArray& into, qsizetype keep)
     }
 }
 
-pid_t spawn(const QString& executable, const QByteArray& memory, int in, int out, int err)
+pid_t spawn(const QString& executable, const QByteArray& memory, const QByteArray& inputSize, int in, int out,
+            int err)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -121,7 +123,8 @@ pid_t spawn(const QString& executable, const QByteArray& memory, int in, int out
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     const QByteArray path = QFile::encodeName(executable);
     char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(argument),
-                          const_cast<char*>(memory.constData()), nullptr};
+                          const_cast<char*>(memory.constData()), const_cast<char*>(inputSize.constData()),
+                          nullptr};
     pid_t pid = -1;
     const int error = posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -148,8 +151,15 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         cannotStart(errno);
     Fd errParent{pipes[2]}, errChild{pipes[3]};
 
-    const pid_t pid =
-        spawn(executable, QByteArray::number(limits.maxMemoryBytes), inChild.fd, outChild.fd, errChild.fd);
+    // Room for the whole input at once on the way, so that it goes in a few large writes.
+    const int socketBuffer = 4 << 20;
+    setsockopt(inParent.fd, SOL_SOCKET, SO_SNDBUF, &socketBuffer, sizeof socketBuffer);
+    setsockopt(inChild.fd, SOL_SOCKET, SO_RCVBUF, &socketBuffer, sizeof socketBuffer);
+#ifdef F_SETPIPE_SZ
+    fcntl(outParent.fd, F_SETPIPE_SZ, 1 << 20);
+#endif
+    const pid_t pid = spawn(executable, QByteArray::number(limits.maxMemoryBytes),
+                            QByteArray::number(input.size()), inChild.fd, outChild.fd, errChild.fd);
     inChild.close();
     outChild.close();
     errChild.close();
@@ -157,6 +167,10 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     Answer answer;
+    // An answer is about as large as its input at the most (a file's text without its pages); room
+    // that is not written costs no memory.
+    answer.output.reserve(qsizetype(std::min(limits.maxAnswerBytes + 1, qint64(input.size()))));
+    std::vector<char> buffer(std::size_t(1) << 20);
     qint64 sent = 0;
     QElapsedTimer clock;
     clock.start();
@@ -177,20 +191,20 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         }
         if (p[0].revents != 0) {
             const ssize_t n = send(inParent.fd, input.constData() + sent,
-                                   std::size_t(std::min<qint64>(input.size() - sent, 1 << 20)), MSG_NOSIGNAL);
+                                   std::size_t(std::min<qint64>(input.size() - sent, 4 << 20)), MSG_NOSIGNAL);
             if (n > 0)
                 sent += n;
             if (sent == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
                 inParent.close();
         }
         // At most one byte past the limit: enough to tell that the answer is too large.
-        if (p[1].revents != 0 && !drain(outParent.fd, answer.output, limits.maxAnswerBytes + 1))
+        if (p[1].revents != 0 && !drain(outParent.fd, answer.output, limits.maxAnswerBytes + 1, buffer))
             outParent.close();
         if (answer.output.size() > limits.maxAnswerBytes) {
             outcome = TooLarge;
             break;
         }
-        if (p[2].revents != 0 && !drain(errParent.fd, answer.errors, maxErrorBytes))
+        if (p[2].revents != 0 && !drain(errParent.fd, answer.errors, maxErrorBytes, buffer))
             errParent.close();
     }
     if (outcome != Finished)

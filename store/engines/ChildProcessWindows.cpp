@@ -133,7 +133,8 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
     startup.hStdError = errWrite.h;
     std::wstring commandLine =
         L"\"" + QString(executable).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString() + L"\" " +
-        QString::fromLatin1(argument).toStdWString() + L" " + std::to_wstring(limits.maxMemoryBytes);
+        QString::fromLatin1(argument).toStdWString() + L" " + std::to_wstring(limits.maxMemoryBytes) + L" " +
+        std::to_wstring(input.size());
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
                         CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
