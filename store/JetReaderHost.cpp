@@ -1,5 +1,7 @@
 #include "store/JetReaderHost.h"
 
+#include <QFileInfo>
+
 #ifdef LUMENQUILL_HAVE_JET
 #include "store/engines/ChildProcess.h"
 #include "store/engines/JetReader.h"
@@ -37,6 +39,20 @@ QString runningProgram()
 #endif
 }
 
+// The reader executable in the running program's folder (symbolic links resolved), when it is there.
+QString readerBesideTheProgram()
+{
+#ifdef _WIN32
+    const QString folder = QFileInfo(runningProgram()).absolutePath();
+    const QString reader = folder + QStringLiteral("/lumenquill-jet-reader.exe");
+#else
+    const QString folder = QFileInfo(QFileInfo(runningProgram()).symLinkTarget()).absolutePath();
+    const QString reader = folder + QStringLiteral("/lumenquill-jet-reader");
+#endif
+    const QFileInfo file(reader);
+    return file.isFile() && file.isExecutable() ? reader : QString();
+}
+
 } // namespace
 
 void runIfAsked(int argc, char** argv)
@@ -58,7 +74,10 @@ void setExecutable(const QString& path)
 
 QString executable()
 {
-    return chosen().isEmpty() ? runningProgram() : chosen();
+    if (!chosen().isEmpty())
+        return chosen();
+    const QString reader = readerBesideTheProgram();
+    return reader.isEmpty() ? runningProgram() : reader;
 }
 
 } // namespace JetReaderHost

@@ -422,7 +422,7 @@ int readTables(const QByteArray& image, const std::function<bool(const char*, qi
     }
     // Everything goes at the end, so that a failure half-way sends its description alone.
     QByteArray out;
-    out.reserve(image.size() / 2); // about what a Bible's text takes
+    out.reserve(image.size()); // more than a file's text takes; room not written costs no memory
     out.append(JetStream::magic, 4);
     QByteArray error;
     GPtrArray* catalog = mdb_read_catalog(mdb, MDB_ANY);

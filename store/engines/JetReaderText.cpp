@@ -37,6 +37,13 @@ public:
         else
             put(u);
     }
+    // Characters below 128, one byte each.
+    void ascii(const unsigned char* from, std::size_t n)
+    {
+        flushHigh();
+        std::memcpy(m_p, from, n);
+        m_p += n;
+    }
     // Where the text ends, a lone high surrogate written as "?".
     char* end()
     {
@@ -88,7 +95,15 @@ void putJet4(QByteArray& out, const unsigned char* data, std::size_t length)
                 compressed = !compressed;
                 ++i;
             } else if (compressed) {
-                writer.unit(data[i++]);
+                std::size_t run = i;
+                while (run < length && data[run] != 0 && data[run] < 0x80)
+                    ++run;
+                if (run > i) {
+                    writer.ascii(data + i, run - i);
+                    i = run;
+                } else {
+                    writer.unit(data[i++]);
+                }
             } else if (i + 1 < length) {
                 writer.unit(char16_t(data[i] | data[i + 1] << 8));
                 i += 2;
