@@ -73,6 +73,7 @@ copyright="$linux_build/packaging/generated/copyright"
 [ -f "$copyright" ] || cmake --build "$linux_build" --target packaging_documents >/dev/null
 files=(
     "$windows_build/bin/lumenquill.exe" . "$windows_build/bin/lumenquill-import.exe" .
+    "$windows_build/bin/lumenquill-jet-reader.exe" .
     LICENSE.txt-from-LICENSE . "$copyright" .
     "$qt_licenses/LGPL-3.0-only.txt" licenses "$libmdb/COPYING.LIB" licenses
     scripts/windows/mdbtools-windows.patch licenses

@@ -55,6 +55,8 @@ folder="$WINEPREFIX/drive_c/Bíblia"
 mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 exe=$(cd "$folder" && ls -d */lumenquill.exe)
+# The program reads a Jet bible.mdb with the reader beside it.
+[ -f "$folder/${exe%/*}/lumenquill-jet-reader.exe" ] || fail "the zip has no lumenquill-jet-reader.exe beside lumenquill.exe"
 echo "== starting C:\\Bíblia\\${exe//\//\\}"
 (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >"$work/program.log" 2>&1 &
 program_pid=$!

@@ -122,14 +122,30 @@ void putJet4(QByteArray& out, const unsigned char* data, std::size_t length)
 void putJet3(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::size_t length)
 {
 #ifdef _WIN32
-    // libmdb built for Windows has no iconv; the system knows every code page Jet 3 writes.
+    // libmdb built for Windows has no iconv; the system knows every code page Jet 3 writes. A byte (or
+    // pair of a double-byte code page) that stands for no character is "?", as iconv makes it for
+    // libmdb.
     const UINT codePage = mdb->f->code_page != 0 ? mdb->f->code_page : 1252;
-    const int units =
-        MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(data), int(length), nullptr, 0);
-    std::vector<wchar_t> wide(std::size_t(units > 0 ? units : 0));
-    if (units > 0)
-        MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(data), int(length), wide.data(),
-                            units);
+    const auto* bytes = reinterpret_cast<const char*>(data);
+    std::vector<wchar_t> wide;
+    int units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, int(length), nullptr, 0);
+    if (units > 0) {
+        wide.resize(std::size_t(units));
+        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes, int(length), wide.data(), units);
+    } else {
+        for (std::size_t i = 0; i < length;) {
+            const int width = i + 1 < length && IsDBCSLeadByteEx(codePage, data[i]) ? 2 : 1;
+            wchar_t pair[2];
+            units = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes + i, width, pair, 2);
+            if (units > 0) {
+                wide.insert(wide.end(), pair, pair + units);
+                i += std::size_t(width);
+            } else {
+                wide.push_back(L'?');
+                ++i;
+            }
+        }
+    }
     const qsizetype at = out.size();
     out.resize(at + qsizetype(wide.size()) * 3);
     Utf8Writer writer(out.data() + at);
