@@ -1,5 +1,5 @@
 #include "store/engines/ChildProcess.h"
-#include "store/engines/ChildSide.h"
+#include "store/engines/ChildProcessCommon.h"
 
 #include "common/Failure.h"
 
@@ -23,8 +23,6 @@ extern char** environ;
 namespace ChildProcess {
 
 namespace {
-
-constexpr qsizetype maxErrorBytes = 64 << 10;
 
 struct Fd {
     int fd = -1;
@@ -56,26 +54,20 @@ QString signalName(int signal)
 // false at the end or on an error.
 bool drain(int fd, QByteArray& into, qsizetype keep, std::vector<char>& buffer)
 {
-    char* chunk = buffer.data();
     for (;;) {
-        const qsizetype room = keep - into.size();
-        const std::size_t wanted = room > 0 ? std::min(buffer.size(), std::size_t(room)) : buffer.size();
-        const ssize_t n = ::read(fd, chunk, wanted);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno == EAGAIN;
         if (n == 0)
             return false;
-        if (room > 0)
-            into.append(chunk, n);
-        if (into.size() >= keep)
+        if (Common::keep(into, buffer.data(), n, keep))
             return true;
     }
 }
 
-pid_t spawn(const QString& executable, const QByteArray& memory, const QByteArray& inputSize, int in, int out,
-            int err)
+pid_t spawn(const QString& executable, const QStringList& arguments, int in, int out, int err)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -94,12 +86,16 @@ pid_t spawn(const QString& executable, const QByteArray& memory, const QByteArra
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const QByteArray path = QFile::encodeName(executable);
-    char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(argument),
-                          const_cast<char*>(memory.constData()), const_cast<char*>(inputSize.constData()),
-                          nullptr};
+    std::vector<QByteArray> strings{QFile::encodeName(executable)};
+    for (const QString& argument : arguments)
+        strings.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+    const QByteArray& path = strings.front();
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    const int error = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
@@ -131,8 +127,8 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
 #ifdef F_SETPIPE_SZ
     fcntl(outParent.fd, F_SETPIPE_SZ, 1 << 20);
 #endif
-    const pid_t pid = spawn(executable, QByteArray::number(limits.maxMemoryBytes),
-                            QByteArray::number(input.size()), inChild.fd, outChild.fd, errChild.fd);
+    const pid_t pid =
+        spawn(executable, Common::arguments(limits, input.size()), inChild.fd, outChild.fd, errChild.fd);
     inChild.close();
     outChild.close();
     errChild.close();
@@ -147,11 +143,11 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
     qint64 sent = 0;
     QElapsedTimer clock;
     clock.start();
-    enum { Finished, TimedOut, TooLarge, Broken } outcome = Finished;
+    Common::Ending ending;
     while (outParent.fd >= 0 || errParent.fd >= 0) {
         const qint64 left = limits.timeoutMs - clock.elapsed();
         if (left <= 0) {
-            outcome = TimedOut;
+            ending.kind = Common::Ending::TimedOut;
             break;
         }
         pollfd p[3] = {{inParent.fd, POLLOUT, 0}, {outParent.fd, POLLIN, 0}, {errParent.fd, POLLIN, 0}};
@@ -159,7 +155,7 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
-            outcome = Broken;
+            ending.kind = Common::Ending::Broken;
             break;
         }
         if (p[0].revents != 0) {
@@ -174,41 +170,23 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         if (p[1].revents != 0 && !drain(outParent.fd, answer.output, limits.maxAnswerBytes + 1, buffer))
             outParent.close();
         if (answer.output.size() > limits.maxAnswerBytes) {
-            outcome = TooLarge;
+            ending.kind = Common::Ending::TooLarge;
             break;
         }
-        if (p[2].revents != 0 && !drain(errParent.fd, answer.errors, maxErrorBytes, buffer))
+        if (p[2].revents != 0 && !drain(errParent.fd, answer.errors, Common::maxErrorBytes, buffer))
             errParent.close();
     }
-    if (outcome != Finished)
+    if (ending.kind != Common::Ending::Exited)
         kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    switch (outcome) {
-    case TimedOut:
-        throw Failure(QStringLiteral("the reader took longer than %1 seconds and was stopped")
-                          .arg(limits.timeoutMs / 1000.0));
-    case TooLarge:
-        throw Failure(QStringLiteral("the reader gave more than %1 MB and was stopped")
-                          .arg(limits.maxAnswerBytes >> 20));
-    case Broken:
-        throw Failure(QStringLiteral("the reader's answer could not be read"));
-    case Finished:
-        break;
+    if (ending.kind == Common::Ending::Exited && WIFSIGNALED(status)) {
+        ending.kind = Common::Ending::Crashed;
+        ending.crash = signalName(WTERMSIG(status));
     }
-    if (WIFSIGNALED(status))
-        throw Failure(QStringLiteral("the reader failed on this file (it stopped with %1)")
-                          .arg(signalName(WTERMSIG(status))));
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (code == 3 && !answer.output.isEmpty())
-        throw Failure(QString::fromUtf8(answer.output));
-    if (code == ChildSide::outOfMemory)
-        throw Failure(QStringLiteral("the reader ran out of memory (it may use %1 MB)")
-                          .arg(limits.maxMemoryBytes >> 20));
-    if (code != 0)
-        throw Failure(QStringLiteral("the reader failed on this file (exit status %1)").arg(code));
-    return answer;
+    ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Common::conclude(std::move(answer), ending, limits);
 }
 
 } // namespace ChildProcess
