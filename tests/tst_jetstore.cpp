@@ -148,21 +148,18 @@ void TestJetStore::bookListComesFromTheStoredQuery_data()
     // Who reads the file: the tests' reader host; the program's own reader, lumenquill-jet-reader, as
     // the program starts it; or the program itself, as it serves when no reader is beside it.
     QTest::addColumn<QString>("reader");
-    const QStringList readers{QString(), readerExecutable(), programExecutable()};
-    const char* const names[] = {"the tests' reader", "the program's reader", "the program reads"};
-    for (int r = 0; r < readers.size(); ++r) {
-        const char* reader = names[r];
+    const std::pair<const char*, QString> readers[] = {{"the tests' reader", QString()},
+                                                       {"the program's reader", readerExecutable()},
+                                                       {"the program reads", programExecutable()}};
+    for (const auto& [reader, path] : readers) {
         QTest::addRow("ordered by Ordinal, %s", reader)
             << "small-ordered.mdb"
-            << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"}
-            << readers[r];
+            << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"} << path;
         QTest::addRow("no order: the table's order, %s", reader)
             << "small-plain.mdb"
-            << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"}
-            << readers[r];
+            << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"} << path;
         QTest::addRow("spanish text, english titles, %s", reader)
-            << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"}
-            << readers[r];
+            << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"} << path;
     }
 }
 

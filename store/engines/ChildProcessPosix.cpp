@@ -87,9 +87,11 @@ pid_t spawn(const QString& executable, const QStringList& arguments, int in, int
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<QByteArray> strings{QFile::encodeName(executable)};
+    strings.reserve(std::size_t(arguments.size()) + 1);
     for (const QString& argument : arguments)
         strings.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
     for (QByteArray& string : strings)
         argv.push_back(string.data());
     argv.push_back(nullptr);
