@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,21 +149,26 @@ void memoBytes(const Pages& pages, const unsigned char* head, int size, std::str
     }
 }
 
-// libmdb's own text of a value of the kinds it formats (dates, money, numbers with a scale, reals, ids).
+// A date as libmdb writes it in the C locale ("%x %X", which it uses for every date column), formatted
+// here so that it reads the same where the C library's strftime refuses years before 1900 (Windows).
+QByteArray dateText(MdbHandle* mdb, const MdbField& field)
+{
+    std::tm t{};
+    mdb_date_to_tm(mdb_get_double(mdb->pg_buf, field.start), &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday,
+                  ((t.tm_year + 1900) % 100 + 100) % 100, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+// libmdb's own text of a value of the kinds it formats (dates, money, numbers with a scale, reals).
 QByteArray formatted(MdbHandle* mdb, MdbColumn* column, const MdbField& field)
 {
-    char* text = nullptr;
-    if (column->col_type == MDB_NUMERIC) {
-        text = mdb_numeric_to_string(mdb, field.start, column->col_scale, column->col_prec);
-    } else if (column->col_type == MDB_DATETIME && mdb_col_is_shortdate(column)) {
-        char saved[sizeof mdb->date_fmt];
-        std::memcpy(saved, mdb->date_fmt, sizeof saved);
-        std::memcpy(mdb->date_fmt, mdb->shortdate_fmt, sizeof saved);
-        text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, column->col_type, field.siz);
-        std::memcpy(mdb->date_fmt, saved, sizeof saved);
-    } else {
-        text = mdb_col_to_string(mdb, mdb->pg_buf, field.start, column->col_type, field.siz);
-    }
+    if (column->col_type == MDB_DATETIME)
+        return dateText(mdb, field);
+    char* text = column->col_type == MDB_NUMERIC
+                     ? mdb_numeric_to_string(mdb, field.start, column->col_scale, column->col_prec)
+                     : mdb_col_to_string(mdb, mdb->pg_buf, field.start, column->col_type, field.siz);
     QByteArray result(text ? text : "");
     g_free(text);
     return result;

@@ -124,7 +124,8 @@ void putJet3(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::si
 #ifdef _WIN32
     // libmdb built for Windows has no iconv; the system knows every code page Jet 3 writes. A byte (or
     // pair of a double-byte code page) that stands for no character is "?", as iconv makes it for
-    // libmdb.
+    // libmdb; Windows gives the five bytes that windows-1252 leaves out as C1 controls instead of
+    // failing, and no Windows code page has those controls as characters.
     const UINT codePage = mdb->f->code_page != 0 ? mdb->f->code_page : 1252;
     const auto* bytes = reinterpret_cast<const char*>(data);
     std::vector<wchar_t> wide;
@@ -150,7 +151,7 @@ void putJet3(QByteArray& out, MdbHandle* mdb, const unsigned char* data, std::si
     out.resize(at + qsizetype(wide.size()) * 3);
     Utf8Writer writer(out.data() + at);
     for (const wchar_t u : wide)
-        writer.unit(char16_t(u));
+        writer.unit(u >= 0x80 && u < 0xA0 ? u'?' : char16_t(u));
     out.resize(writer.end() - out.constData());
 #else
     // A byte of a code page is at most three bytes of UTF-8.
