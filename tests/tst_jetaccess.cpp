@@ -1,6 +1,11 @@
 #include "common/Failure.h"
+#include "store/ConnectionText.h"
 #include "store/JetReaderHost.h"
+#include "store/RecordSet.h"
+#include "store/ScriptureStore.h"
+#include "store/engines/JetDatabase.h"
 #include "store/engines/JetStream.h"
+#include "support/TestFiles.h"
 
 #ifdef LUMENQUILL_HAVE_JET
 #include "store/engines/ChildProcess.h"
@@ -122,6 +127,8 @@ class TestJetAccess : public QObject {
 private slots:
     void everyTableReadsAsMdbExportReadsIt_data();
     void everyTableReadsAsMdbExportReadsIt();
+    void everyFileOpensWithoutABookList_data();
+    void everyFileOpensWithoutABookList();
     void readerReadsWhatTheStatementsNeed_data();
     void readerReadsWhatTheStatementsNeed();
     void tableNobodyReadsCannotRefuseTheFile();
@@ -204,6 +211,37 @@ void TestJetAccess::everyTableReadsAsMdbExportReadsIt()
         }
     }
 #endif
+}
+
+void TestJetAccess::everyFileOpensWithoutABookList_data()
+{
+    everyTableReadsAsMdbExportReadsIt_data();
+}
+
+void TestJetAccess::everyFileOpensWithoutABookList()
+{
+    // None of them is a Bible: each opens, and the book list fails where it runs, for want of
+    // qryBooktitles.
+    QFETCH(QString, file);
+    QVERIFY2(!file.isEmpty(), qPrintable(QStringLiteral("no Jet files in %1").arg(accessFolder)));
+    if (!JetDatabase::available())
+        QSKIP("this build reads no Jet files");
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("bible.mdb")), readFile(accessFolder + QLatin1Char('/') + file));
+    ScriptureStore store;
+    try {
+        store.Open(ConnectionText::forFolder(QDir::toNativeSeparators(dir.path())));
+    } catch (const Failure& failure) {
+        QFAIL(qPrintable(failure.description()));
+    }
+    RecordSet titles;
+    try {
+        titles.Open(Statement::bookTitleList(), store, 3, 1);
+        QFAIL("a book list from a file without qryBooktitles");
+    } catch (const Failure& failure) {
+        QVERIFY2(failure.description().contains(QStringLiteral("no such table: qryBooktitles")),
+                 qPrintable(failure.description()));
+    }
 }
 
 void TestJetAccess::readerReadsWhatTheStatementsNeed_data()
