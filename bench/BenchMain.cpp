@@ -149,6 +149,9 @@ QStringList screenReaderSession(const QString& dbusRunSession)
 int main(int argc, char** argv)
 {
     JetReaderHost::runIfAsked(argc, argv); // the Jet reader of a Jet bible.mdb
+#ifdef LUMENQUILL_JET_READER
+    JetReaderHost::setExecutable(QStringLiteral(LUMENQUILL_JET_READER)); // the one beside the program
+#endif
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::strcmp(argv[1], "--startup-child") == 0)

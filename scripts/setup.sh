@@ -38,6 +38,8 @@ if ! $program_only; then
     packages+=(
         # tests: SWORD fixture modules (osis2mod), database checks; the importer's manual page
         libsword-utils sqlite3 help2man
+        # tests: the Jet reader is compared with mdb-export
+        mdbtools
         # tests: a real X server for the clipboard and installed-program checks, validators, packaging
         xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
         # tests and bench: the window read through AT-SPI on a private D-Bus session

@@ -1,5 +1,7 @@
 #include "store/JetReaderHost.h"
 
+#include <QFileInfo>
+
 #ifdef LUMENQUILL_HAVE_JET
 #include "store/engines/ChildProcess.h"
 #include "store/engines/JetReader.h"
@@ -37,12 +39,28 @@ QString runningProgram()
 #endif
 }
 
+// The reader executable in the running program's folder (symbolic links resolved), when it is there.
+QString readerBesideTheProgram()
+{
+#ifdef _WIN32
+    const QString folder = QFileInfo(runningProgram()).absolutePath();
+    const QString reader = folder + QStringLiteral("/lumenquill-jet-reader.exe");
+#else
+    const QString folder = QFileInfo(QFileInfo(runningProgram()).symLinkTarget()).absolutePath();
+    const QString reader = folder + QStringLiteral("/lumenquill-jet-reader");
+#endif
+    const QFileInfo file(reader);
+    return file.isFile() && file.isExecutable() ? reader : QString();
+}
+
 } // namespace
 
 void runIfAsked(int argc, char** argv)
 {
 #ifdef LUMENQUILL_HAVE_JET
-    ChildProcess::serveIfAsked(argc, argv, JetReader::readTables);
+    ChildProcess::serveIfAsked(argc, argv, [](const QByteArray& image, const ChildProcess::Write& write) {
+        return JetReader::readTables(image, write);
+    });
 #else
     (void)argc;
     (void)argv;
@@ -56,7 +74,10 @@ void setExecutable(const QString& path)
 
 QString executable()
 {
-    return chosen().isEmpty() ? runningProgram() : chosen();
+    if (!chosen().isEmpty())
+        return chosen();
+    const QString reader = readerBesideTheProgram();
+    return reader.isEmpty() ? runningProgram() : reader;
 }
 
 } // namespace JetReaderHost

@@ -4,8 +4,9 @@
 
 // The store reads Jet files in a second process: an executable started with a hidden argument, fed
 // the file's bytes on its standard input, answering on its standard output. By default that
-// executable is the running program itself, so every program that opens Jet files through the store
-// calls runIfAsked first thing in main(), before it creates its application object.
+// executable is lumenquill-jet-reader in the running program's folder, a small one that loads nothing
+// of Qt's GUI; without it there, the running program itself, so every program that opens Jet files
+// through the store calls runIfAsked first thing in main(), before it creates its application object.
 namespace JetReaderHost {
 
 // When this process was started as the Jet reader (its first argument is the hidden one), reads the
@@ -14,7 +15,7 @@ namespace JetReaderHost {
 void runIfAsked(int argc, char** argv);
 
 // The executable the store starts to read a Jet file (for tests, a reader host of their own). An empty
-// path restores the default, the running program.
+// path restores the default, the reader beside the running program or the program itself.
 void setExecutable(const QString& path);
 QString executable();
 

@@ -66,15 +66,23 @@ QByteArray renamed(QByteArray bytes, const QString& name, const QString& other)
     return bytes.replace(from, to);
 }
 
-// The program, lumenquill, built beside the tests.
-QString programExecutable()
+QString builtExecutable(QString path)
 {
-    QString path = QStringLiteral(LUMENQUILL_EXECUTABLE);
 #ifdef _WIN32
     if (path.startsWith(QLatin1Char('/')))
         path.prepend(QStringLiteral("Z:")); // a cross-build run under Wine: Z: is the Unix root
 #endif
     return path;
+}
+
+// The program, lumenquill, built beside the tests, and its reader of Jet files.
+QString programExecutable()
+{
+    return builtExecutable(QStringLiteral(LUMENQUILL_EXECUTABLE));
+}
+QString readerExecutable()
+{
+    return builtExecutable(QStringLiteral(LUMENQUILL_JET_READER));
 }
 
 } // namespace
@@ -137,20 +145,21 @@ void TestJetStore::bookListComesFromTheStoredQuery_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<bool>("programReads"); // the program itself is the reader, as when it is used
-    for (const bool program : {false, true}) {
-        const char* reader = program ? "the program reads" : "the tests' reader";
+    // Who reads the file: the tests' reader host; the program's own reader, lumenquill-jet-reader, as
+    // the program starts it; or the program itself, as it serves when no reader is beside it.
+    QTest::addColumn<QString>("reader");
+    const std::pair<const char*, QString> readers[] = {{"the tests' reader", QString()},
+                                                       {"the program's reader", readerExecutable()},
+                                                       {"the program reads", programExecutable()}};
+    for (const auto& [reader, path] : readers) {
         QTest::addRow("ordered by Ordinal, %s", reader)
             << "small-ordered.mdb"
-            << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"}
-            << program;
+            << QStringList{"Genesis", "Psalms", "Matthew", "John", "Hebrews", "Revelation of John"} << path;
         QTest::addRow("no order: the table's order, %s", reader)
             << "small-plain.mdb"
-            << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"}
-            << program;
+            << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"} << path;
         QTest::addRow("spanish text, english titles, %s", reader)
-            << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"}
-            << program;
+            << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"} << path;
     }
 }
 
@@ -159,12 +168,12 @@ void TestJetStore::bookListComesFromTheStoredQuery()
     REQUIRE_JET();
     QFETCH(QString, file);
     QFETCH(QStringList, titles);
-    QFETCH(bool, programReads);
+    QFETCH(QString, reader);
     writeFile(m_path, fixture(file));
-    const QString reader = JetReaderHost::executable();
-    if (programReads)
-        JetReaderHost::setExecutable(programExecutable());
-    const auto restore = qScopeGuard([&] { JetReaderHost::setExecutable(reader); });
+    const QString before = JetReaderHost::executable();
+    if (!reader.isEmpty())
+        JetReaderHost::setExecutable(reader);
+    const auto restore = qScopeGuard([&] { JetReaderHost::setExecutable(before); });
     ScriptureStore store;
     store.Open(ConnectionText::forFolder(m_folder));
     QCOMPARE(titlesOf(store), titles);
@@ -309,8 +318,15 @@ void TestJetStore::damagedOrUnsupportedFilesFailTheOpen_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expected"); // a part of the description
     const QByteArray good = fixture(QStringLiteral("small-ordered.mdb"));
-    for (const int cut : {100, 4096, 4097, 12289, int(good.size()) - 1})
-        QTest::addRow("truncated at %d", cut) << good.left(cut) << "truncated";
+    // A file needs its header page and its catalog's page; past them, whole pages.
+    for (const int cut : {100, 4096, 4097})
+        QTest::addRow("truncated at %d", cut)
+            << good.left(cut)
+            << "truncated: " + QString::number(cut) + " bytes, shorter than two 4096-byte pages";
+    for (const int cut : {12289, int(good.size()) - 1})
+        QTest::addRow("truncated at %d", cut)
+            << good.left(cut)
+            << "truncated: " + QString::number(cut) + " bytes, not a whole number of 4096-byte pages";
     // Cut at a page boundary, the file looks whole; the pages it lacks are what give it away.
     for (const int cut : {12288, int(good.size()) / 2, int(good.size()) - 4096})
         QTest::addRow("truncated at page %d", cut / 4096)

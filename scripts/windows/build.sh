@@ -85,6 +85,7 @@ if [ ! -f "$qt_third_party" ]; then
 fi
 files=(
     "$windows_build/bin/lumenquill.exe" . "$windows_build/bin/lumenquill-import.exe" .
+    "$windows_build/bin/lumenquill-jet-reader.exe" .
     "$qt/bin/Qt6Core.dll" . "$qt/bin/Qt6Gui.dll" . "$qt/bin/Qt6Widgets.dll" .
     "$qt/plugins/platforms/qwindows.dll" platforms
     "$qt/plugins/imageformats/qico.dll" imageformats

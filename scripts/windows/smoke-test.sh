@@ -64,6 +64,8 @@ mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 exe=$(cd "$folder" && ls -d */lumenquill.exe)
 "$(dirname "$0")/check-documents.sh" "$folder/${exe%/*}" || fail "the zip's texts"
+# The program reads a Jet bible.mdb with the reader beside it.
+[ -f "$folder/${exe%/*}/lumenquill-jet-reader.exe" ] || fail "the zip has no lumenquill-jet-reader.exe beside lumenquill.exe"
 echo "== starting C:\\Bíblia\\${exe//\//\\}"
 (cd "$folder" && exec "$wine" "C:\\Bíblia\\${exe//\//\\}") >"$work/program.log" 2>&1 &
 program_pid=$!

@@ -14,7 +14,8 @@
 // in binary mode on every system.
 namespace ChildProcess {
 
-// The hidden first argument that makes an executable the child; the second is its memory bound.
+// The hidden first argument that makes an executable the child; the second is its memory bound, the
+// third the size of its input.
 inline constexpr char argument[] = "--lumenquill-jet-reader";
 
 struct Limits {

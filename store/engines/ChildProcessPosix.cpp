@@ -1,5 +1,5 @@
 #include "store/engines/ChildProcess.h"
-#include "store/engines/ChildSide.h"
+#include "store/engines/ChildProcessCommon.h"
 
 #include "common/Failure.h"
 
@@ -13,44 +13,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define LUMENQUILL_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define LUMENQUILL_UNDER_ASAN 1
-#endif
-#endif
+#include <vector>
 
 extern char** environ;
-
-namespace ChildSide {
-
-void bound(qint64 memoryBytes)
-{
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-#ifndef LUMENQUILL_UNDER_ASAN
-    if (memoryBytes > 0) {
-        const rlimit memory{rlim_t(memoryBytes), rlim_t(memoryBytes)};
-        setrlimit(RLIMIT_AS, &memory);
-    }
-#else
-    (void)memoryBytes;
-#endif
-}
-
-} // namespace ChildSide
 
 namespace ChildProcess {
 
 namespace {
-
-constexpr qsizetype maxErrorBytes = 64 << 10;
 
 struct Fd {
     int fd = -1;
@@ -80,27 +52,22 @@ QString signalName(int signal)
 
 // Reads what is there, keeping at most `keep` bytes in `into` (a read when it is full is dropped);
 // false at the end or on an error.
-bool drain(int fd, QByteArray& into, qsizetype keep)
+bool drain(int fd, QByteArray& into, qsizetype keep, std::vector<char>& buffer)
 {
-    char chunk[1 << 16];
     for (;;) {
-        const qsizetype room = keep - into.size();
-        const std::size_t wanted = room > 0 ? std::min(sizeof chunk, std::size_t(room)) : sizeof chunk;
-        const ssize_t n = ::read(fd, chunk, wanted);
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return errno == EAGAIN;
         if (n == 0)
             return false;
-        if (room > 0)
-            into.append(chunk, n);
-        if (into.size() >= keep)
+        if (Common::keep(into, buffer.data(), n, keep))
             return true;
     }
 }
 
-pid_t spawn(const QString& executable, const QByteArray& memory, int in, int out, int err)
+pid_t spawn(const QString& executable, const QStringList& arguments, int in, int out, int err)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -119,11 +86,18 @@ pid_t spawn(const QString& executable, const QByteArray& memory, int in, int out
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    const QByteArray path = QFile::encodeName(executable);
-    char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(argument),
-                          const_cast<char*>(memory.constData()), nullptr};
+    std::vector<QByteArray> strings{QFile::encodeName(executable)};
+    strings.reserve(std::size_t(arguments.size()) + 1);
+    for (const QString& argument : arguments)
+        strings.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    argv.reserve(strings.size() + 1);
+    for (QByteArray& string : strings)
+        argv.push_back(string.data());
+    argv.push_back(nullptr);
+    const QByteArray& path = strings.front();
     pid_t pid = -1;
-    const int error = posix_spawn(&pid, path.constData(), &actions, &attributes, argv, environ);
+    const int error = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0)
@@ -148,8 +122,15 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         cannotStart(errno);
     Fd errParent{pipes[2]}, errChild{pipes[3]};
 
+    // Room for the whole input at once on the way, so that it goes in a few large writes.
+    const int socketBuffer = 4 << 20;
+    setsockopt(inParent.fd, SOL_SOCKET, SO_SNDBUF, &socketBuffer, sizeof socketBuffer);
+    setsockopt(inChild.fd, SOL_SOCKET, SO_RCVBUF, &socketBuffer, sizeof socketBuffer);
+#ifdef F_SETPIPE_SZ
+    fcntl(outParent.fd, F_SETPIPE_SZ, 1 << 20);
+#endif
     const pid_t pid =
-        spawn(executable, QByteArray::number(limits.maxMemoryBytes), inChild.fd, outChild.fd, errChild.fd);
+        spawn(executable, Common::arguments(limits, input.size()), inChild.fd, outChild.fd, errChild.fd);
     inChild.close();
     outChild.close();
     errChild.close();
@@ -157,14 +138,18 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 
     Answer answer;
+    // An answer is about as large as its input at the most (a file's text without its pages); room
+    // that is not written costs no memory.
+    answer.output.reserve(qsizetype(std::min(limits.maxAnswerBytes + 1, qint64(input.size()))));
+    std::vector<char> buffer(std::size_t(1) << 20);
     qint64 sent = 0;
     QElapsedTimer clock;
     clock.start();
-    enum { Finished, TimedOut, TooLarge, Broken } outcome = Finished;
+    Common::Ending ending;
     while (outParent.fd >= 0 || errParent.fd >= 0) {
         const qint64 left = limits.timeoutMs - clock.elapsed();
         if (left <= 0) {
-            outcome = TimedOut;
+            ending.kind = Common::Ending::TimedOut;
             break;
         }
         pollfd p[3] = {{inParent.fd, POLLOUT, 0}, {outParent.fd, POLLIN, 0}, {errParent.fd, POLLIN, 0}};
@@ -172,56 +157,38 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0) {
-            outcome = Broken;
+            ending.kind = Common::Ending::Broken;
             break;
         }
         if (p[0].revents != 0) {
             const ssize_t n = send(inParent.fd, input.constData() + sent,
-                                   std::size_t(std::min<qint64>(input.size() - sent, 1 << 20)), MSG_NOSIGNAL);
+                                   std::size_t(std::min<qint64>(input.size() - sent, 4 << 20)), MSG_NOSIGNAL);
             if (n > 0)
                 sent += n;
             if (sent == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
                 inParent.close();
         }
         // At most one byte past the limit: enough to tell that the answer is too large.
-        if (p[1].revents != 0 && !drain(outParent.fd, answer.output, limits.maxAnswerBytes + 1))
+        if (p[1].revents != 0 && !drain(outParent.fd, answer.output, limits.maxAnswerBytes + 1, buffer))
             outParent.close();
         if (answer.output.size() > limits.maxAnswerBytes) {
-            outcome = TooLarge;
+            ending.kind = Common::Ending::TooLarge;
             break;
         }
-        if (p[2].revents != 0 && !drain(errParent.fd, answer.errors, maxErrorBytes))
+        if (p[2].revents != 0 && !drain(errParent.fd, answer.errors, Common::maxErrorBytes, buffer))
             errParent.close();
     }
-    if (outcome != Finished)
+    if (ending.kind != Common::Ending::Exited)
         kill(pid, SIGKILL);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    switch (outcome) {
-    case TimedOut:
-        throw Failure(QStringLiteral("the reader took longer than %1 seconds and was stopped")
-                          .arg(limits.timeoutMs / 1000.0));
-    case TooLarge:
-        throw Failure(QStringLiteral("the reader gave more than %1 MB and was stopped")
-                          .arg(limits.maxAnswerBytes >> 20));
-    case Broken:
-        throw Failure(QStringLiteral("the reader's answer could not be read"));
-    case Finished:
-        break;
+    if (ending.kind == Common::Ending::Exited && WIFSIGNALED(status)) {
+        ending.kind = Common::Ending::Crashed;
+        ending.crash = signalName(WTERMSIG(status));
     }
-    if (WIFSIGNALED(status))
-        throw Failure(QStringLiteral("the reader failed on this file (it stopped with %1)")
-                          .arg(signalName(WTERMSIG(status))));
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (code == 3 && !answer.output.isEmpty())
-        throw Failure(QString::fromUtf8(answer.output));
-    if (code == ChildSide::outOfMemory)
-        throw Failure(QStringLiteral("the reader ran out of memory (it may use %1 MB)")
-                          .arg(limits.maxMemoryBytes >> 20));
-    if (code != 0)
-        throw Failure(QStringLiteral("the reader failed on this file (exit status %1)").arg(code));
-    return answer;
+    ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Common::conclude(std::move(answer), ending, limits);
 }
 
 } // namespace ChildProcess

@@ -1,5 +1,5 @@
 #include "store/engines/ChildProcess.h"
-#include "store/engines/ChildSide.h"
+#include "store/engines/ChildProcessCommon.h"
 
 #include "common/Failure.h"
 
@@ -12,51 +12,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
-#include <io.h>
 #include <thread>
-
-namespace ChildSide {
-
-namespace {
-
-// A crash ends the child at once, with the exception's code as its exit status: no error report, no
-// debugger (Wine starts its own), no window the user would have to close.
-LONG WINAPI endAtOnce(EXCEPTION_POINTERS* exception)
-{
-    TerminateProcess(GetCurrentProcess(), UINT(exception->ExceptionRecord->ExceptionCode));
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
-void endOnAbort(int)
-{
-    TerminateProcess(GetCurrentProcess(), 3);
-}
-
-} // namespace
-
-void bound(qint64)
-{
-    // The memory bound is the parent's Job Object; the rest is set here, before any reading. No box
-    // for a drive that is not ready; a crash goes to endAtOnce.
-    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    SetUnhandledExceptionFilter(endAtOnce);
-    std::signal(SIGABRT, endOnAbort);
-    // Text mode would make every \n of the answer \r\n and end the input at its first control-Z.
-    _setmode(0, _O_BINARY);
-    _setmode(1, _O_BINARY);
-    _setmode(2, _O_BINARY);
-}
-
-} // namespace ChildSide
 
 namespace ChildProcess {
 
 namespace {
-
-constexpr qsizetype maxErrorBytes = 64 << 10;
 
 struct Handle {
     HANDLE h = nullptr;
@@ -100,11 +60,70 @@ void collect(HANDLE from, QByteArray& into, qsizetype keep, const std::function<
     char chunk[1 << 16];
     DWORD n = 0;
     while (ReadFile(from, chunk, sizeof chunk, &n, nullptr) && n > 0) {
-        const qsizetype room = keep - into.size();
-        into.append(chunk, std::min<qsizetype>(n, std::max<qsizetype>(room, 0)));
-        if (into.size() >= keep && whenFull)
+        if (Common::keep(into, chunk, n, keep) && whenFull)
             return whenFull();
     }
+}
+
+// A job that bounds its processes' memory and ends them when its handle closes, whatever happens here.
+void makeJob(Handle& job, const Limits& limits)
+{
+    job.h = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION bounds{};
+    bounds.BasicLimitInformation.LimitFlags =
+        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_PROCESS_MEMORY;
+    bounds.ProcessMemoryLimit = SIZE_T(limits.maxMemoryBytes);
+    if (!job.h || !SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &bounds, sizeof bounds))
+        cannotStart(QStringLiteral("no job object"));
+}
+
+// Starts `executable` with `arguments` and the three pipe ends as its standard streams, in `job`
+// before it runs a single instruction.
+void start(const QString& executable, const QStringList& arguments, HANDLE in, HANDLE out, HANDLE err,
+           HANDLE job, Handle& child)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    std::wstring commandLine = L"\"" + QDir::toNativeSeparators(executable).toStdWString() + L"\"";
+    for (const QString& argument : arguments)
+        commandLine += L" " + argument.toStdWString();
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+        cannotStart(QDir::toNativeSeparators(executable));
+    child.h = process.hProcess;
+    Handle thread{process.hThread};
+    if (!AssignProcessToJobObject(job, child.h)) {
+        TerminateProcess(child.h, 1);
+        cannotStart(QStringLiteral("its memory cannot be bounded"));
+    }
+    ResumeThread(thread.h);
+}
+
+// Waits for the child to end, stopping it (the whole job) at the time bound, or at the memory bound
+// in case the system does not keep the job's. Returns how it ended, unless the answer was too large.
+Common::Ending::Kind watch(HANDLE child, HANDLE job, const Limits& limits)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Common::Ending::Kind kind = Common::Ending::Exited;
+    while (WaitForSingleObject(child, 50) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS_EX memory{};
+        if (GetProcessMemoryInfo(child, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory) &&
+            qint64(std::max({memory.PrivateUsage, memory.PagefileUsage, memory.WorkingSetSize})) >
+                limits.maxMemoryBytes) {
+            kind = Common::Ending::OutOfMemory;
+            TerminateJobObject(job, 1);
+        } else if (clock.elapsed() > limits.timeoutMs) {
+            kind = Common::Ending::TimedOut;
+            TerminateJobObject(job, 1);
+        }
+    }
+    return kind;
 }
 
 } // namespace
@@ -115,35 +134,10 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
     makePipe(inRead, inWrite, false);
     makePipe(outRead, outWrite, true);
     makePipe(errRead, errWrite, true);
-
-    // The job bounds the child's memory and ends it when the job's handle closes, whatever happens here.
-    Handle job{CreateJobObjectW(nullptr, nullptr)};
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION bounds{};
-    bounds.BasicLimitInformation.LimitFlags =
-        JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE | JOB_OBJECT_LIMIT_PROCESS_MEMORY;
-    bounds.ProcessMemoryLimit = SIZE_T(limits.maxMemoryBytes);
-    if (!job.h || !SetInformationJobObject(job.h, JobObjectExtendedLimitInformation, &bounds, sizeof bounds))
-        cannotStart(QStringLiteral("no job object"));
-
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead.h;
-    startup.hStdOutput = outWrite.h;
-    startup.hStdError = errWrite.h;
-    std::wstring commandLine =
-        L"\"" + QString(executable).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString() + L"\" " +
-        QString::fromLatin1(argument).toStdWString() + L" " + std::to_wstring(limits.maxMemoryBytes);
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
-        cannotStart(QDir::toNativeSeparators(executable));
-    Handle child{process.hProcess}, thread{process.hThread};
-    if (!AssignProcessToJobObject(job.h, child.h)) {
-        TerminateProcess(child.h, 1);
-        cannotStart(QStringLiteral("its memory cannot be bounded"));
-    }
-    ResumeThread(thread.h);
+    Handle job, child;
+    makeJob(job, limits);
+    start(executable, Common::arguments(limits, input.size()), inRead.h, outWrite.h, errWrite.h, job.h,
+          child);
     inRead.close();
     outWrite.close();
     errWrite.close();
@@ -159,7 +153,7 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
             sent += n;
         inWrite.close();
     });
-    std::thread errors([&] { collect(errRead.h, answer.errors, maxErrorBytes, nullptr); });
+    std::thread errors([&] { collect(errRead.h, answer.errors, Common::maxErrorBytes, nullptr); });
     // At most one byte past the limit: enough to tell that the answer is too large.
     std::thread output([&] {
         collect(outRead.h, answer.output, limits.maxAnswerBytes + 1, [&] {
@@ -167,25 +161,8 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
             TerminateJobObject(job.h, 1);
         });
     });
-
-    // The time bound, and a second memory bound in case the system does not keep the job's.
-    QElapsedTimer clock;
-    clock.start();
-    bool timedOut = false;
-    bool tooBig = false;
-    while (WaitForSingleObject(child.h, 50) == WAIT_TIMEOUT) {
-        PROCESS_MEMORY_COUNTERS_EX memory{};
-        if (GetProcessMemoryInfo(child.h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
-                                 sizeof memory) &&
-            qint64(std::max({memory.PrivateUsage, memory.PagefileUsage, memory.WorkingSetSize})) >
-                limits.maxMemoryBytes) {
-            tooBig = true;
-            TerminateJobObject(job.h, 1);
-        } else if (clock.elapsed() > limits.timeoutMs) {
-            timedOut = true;
-            TerminateJobObject(job.h, 1);
-        }
-    }
+    Common::Ending ending;
+    ending.kind = watch(child.h, job.h, limits);
     // Whatever the child started (a debugger, say) holds the pipes open: the job ends it too.
     TerminateJobObject(job.h, 1);
     writer.join();
@@ -193,24 +170,14 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
     errors.join();
     DWORD code = 0;
     GetExitCodeProcess(child.h, &code);
-
-    if (timedOut)
-        throw Failure(QStringLiteral("the reader took longer than %1 seconds and was stopped")
-                          .arg(limits.timeoutMs / 1000.0));
-    if (tooLarge)
-        throw Failure(QStringLiteral("the reader gave more than %1 MB and was stopped")
-                          .arg(limits.maxAnswerBytes >> 20));
-    if (tooBig || code == ChildSide::outOfMemory)
-        throw Failure(QStringLiteral("the reader ran out of memory (it may use %1 MB)")
-                          .arg(limits.maxMemoryBytes >> 20));
-    if (code >= 0xC0000000u)
-        throw Failure(QStringLiteral("the reader failed on this file (it stopped with exception 0x%1)")
-                          .arg(code, 8, 16, QLatin1Char('0')));
-    if (code == 3 && !answer.output.isEmpty())
-        throw Failure(QString::fromUtf8(answer.output));
-    if (code != 0)
-        throw Failure(QStringLiteral("the reader failed on this file (exit status %1)").arg(code));
-    return answer;
+    if (tooLarge && ending.kind == Common::Ending::Exited)
+        ending.kind = Common::Ending::TooLarge;
+    if (ending.kind == Common::Ending::Exited && code >= 0xC0000000u) {
+        ending.kind = Common::Ending::Crashed;
+        ending.crash = QStringLiteral("exception 0x%1").arg(code, 8, 16, QLatin1Char('0'));
+    }
+    ending.status = int(code);
+    return Common::conclude(std::move(answer), ending, limits);
 }
 
 } // namespace ChildProcess

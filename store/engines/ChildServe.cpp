@@ -33,18 +33,26 @@ bool writeAll(int fd, const char* data, qint64 size)
     return true;
 }
 
-bool readAll(int fd, QByteArray& into)
+// Reads to the end straight into `into`, made `expected` bytes long first (the size the parent
+// announced; a longer input still reads whole).
+bool readAll(int fd, QByteArray& into, qint64 expected)
 {
-    char chunk[1 << 16];
+    into = QByteArray(qsizetype(std::max<qint64>(expected, 0)) + 1, Qt::Uninitialized);
+    qsizetype size = 0;
     for (;;) {
-        const auto n = ::read(fd, chunk, sizeof chunk);
+        if (size == into.size())
+            into.resize(into.size() * 2);
+        const auto n =
+            ::read(fd, into.data() + size, unsigned(std::min<qsizetype>(into.size() - size, 1 << 30)));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
-        if (n == 0)
+        if (n == 0) {
+            into.resize(size);
             return true;
-        into.append(chunk, n);
+        }
+        size += n;
     }
 }
 
@@ -58,7 +66,7 @@ void serveIfAsked(int argc, char** argv, const Work& work)
     int status = 3;
     try {
         QByteArray input;
-        if (readAll(0, input)) {
+        if (readAll(0, input, argc > 3 ? std::strtoll(argv[3], nullptr, 10) : 0)) {
             const int rc = work(input, [](const char* data, qint64 size) { return writeAll(1, data, size); });
             status = rc == 0 ? 0 : 3;
         }

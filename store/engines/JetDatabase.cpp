@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
-#include <tuple>
 #include <vector>
 
 namespace JetDatabase {
@@ -57,51 +57,128 @@ struct Statement {
     ~Statement() { sqlite3_finalize(handle); }
 };
 
-struct Value {
-    std::uint8_t tag = JetStream::NullValue;
-    std::int64_t integer = 0;
-    double real = 0;
-    QByteArray text;
+// Where each row of a table starts in the reader's stream, and for BibleTable the key it is put in
+// order by: the answer is held once, with a few bytes per row beside it, never as a record per value.
+struct TableRows {
+    std::vector<std::uint32_t> starts;
+    std::vector<std::uint64_t> keys; // one per row when the rows are put in order
 };
-using Row = std::vector<Value>;
 
-// The order to load BibleTable's rows in: by chapter and verse (nulls first, the file's order among
-// equals), as the searches read them, when both are whole-number columns, so that the searches need no
-// sort; otherwise the file's order. Sets `sorted` when it put them in that order.
-std::vector<std::uint32_t> loadOrder(const QByteArray& table, const QList<QByteArray>& columns,
-                                     const std::vector<JetStream::Kind>& kinds, const std::vector<Row>& rows,
-                                     bool& sorted)
+// The columns of BibleTable that its rows are put in order by, when they are whole-number columns.
+std::pair<int, int> orderColumns(const QByteArray& table, const QList<QByteArray>& columns,
+                                 const std::vector<JetStream::Kind>& kinds)
 {
-    std::vector<std::uint32_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = std::uint32_t(i);
     if (table.compare("BibleTable", Qt::CaseInsensitive) != 0)
-        return order;
+        return {-1, -1};
     int chapter = -1;
     int verse = -1;
     for (int c = 0; c < columns.size(); ++c) {
-        if (columns[c].compare("Chapter", Qt::CaseInsensitive) == 0 && kinds[c] == JetStream::Integer)
+        if (columns[c].compare("Chapter", Qt::CaseInsensitive) == 0 &&
+            kinds[std::size_t(c)] == JetStream::Integer)
             chapter = c;
-        if (columns[c].compare("Verse", Qt::CaseInsensitive) == 0 && kinds[c] == JetStream::Integer)
+        if (columns[c].compare("Verse", Qt::CaseInsensitive) == 0 &&
+            kinds[std::size_t(c)] == JetStream::Integer)
             verse = c;
     }
-    if (chapter < 0 || verse < 0)
-        return order;
-    const auto key = [&](std::uint32_t i) {
-        const Value& ch = rows[i][std::size_t(chapter)];
-        const Value& vs = rows[i][std::size_t(verse)];
-        return std::tuple(ch.tag != JetStream::NullValue, ch.integer, vs.tag != JetStream::NullValue,
-                          vs.integer);
-    };
+    return chapter < 0 || verse < 0 ? std::pair(-1, -1) : std::pair(chapter, verse);
+}
+
+// A null first, then the values in order; false for a value outside 32 bits, which keeps the
+// file's order.
+bool keyPart(std::uint8_t tag, std::int64_t value, std::uint64_t& part)
+{
+    if (tag == JetStream::NullValue) {
+        part = 0;
+        return true;
+    }
+    if (value <= std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return false;
+    part = std::uint64_t(value - std::numeric_limits<std::int32_t>::min());
+    return true;
+}
+
+// Reads the rows of one table up to its 'E', noting where each starts and, when `order` names two
+// columns, its key; clears the keys when one cannot be made.
+TableRows indexRows(JetStream::Reader& in, std::uint32_t columns, std::pair<int, int> order)
+{
+    using namespace JetStream;
+    TableRows rows;
+    bool keyed = order.first >= 0;
+    for (std::uint8_t mark = in.u8(); mark != 'E'; mark = in.u8()) {
+        if (mark != 'R')
+            throw Reader::Damaged();
+        if (in.position() > std::numeric_limits<std::uint32_t>::max())
+            throw Failure(QStringLiteral("the reader's answer is too large"));
+        rows.starts.push_back(std::uint32_t(in.position()));
+        std::uint64_t chapter = 0;
+        std::uint64_t verse = 0;
+        for (std::uint32_t c = 0; c < columns; ++c) {
+            if (keyed && (int(c) == order.first || int(c) == order.second)) {
+                const std::uint8_t tag = in.u8();
+                if (tag != NullValue && tag != IntegerValue)
+                    throw Reader::Damaged();
+                std::uint64_t& part = int(c) == order.first ? chapter : verse;
+                keyed = keyPart(tag, tag == IntegerValue ? in.i64() : 0, part);
+            } else {
+                in.skipValue();
+            }
+        }
+        if (keyed)
+            rows.keys.push_back(chapter << 32 | verse);
+    }
+    if (!keyed)
+        rows.keys = {};
+    return rows;
+}
+
+// Puts the rows in order by their keys (the file's order among equals) and drops the keys; sets
+// `sorted` when it did.
+void putInOrder(TableRows& rows, bool& sorted)
+{
+    if (rows.keys.size() != rows.starts.size())
+        return;
+    std::vector<std::uint32_t> order(rows.starts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = std::uint32_t(i);
     std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+                     [&](std::uint32_t a, std::uint32_t b) { return rows.keys[a] < rows.keys[b]; });
+    rows.keys = {};
+    for (std::uint32_t& i : order)
+        i = rows.starts[i];
+    rows.starts = std::move(order);
     sorted = true;
-    return order;
+}
+
+// Binds the row that starts at `start` to `insert` and steps it; the texts are read in place from the
+// stream, which outlives the statement's step.
+void insertRow(Connection& connection, sqlite3_stmt* insert, JetStream::Reader& in, std::uint32_t start,
+               std::uint32_t columns)
+{
+    using namespace JetStream;
+    in.seek(start);
+    for (int c = 1; c <= int(columns); ++c) {
+        const std::uint8_t tag = in.u8();
+        if (tag == IntegerValue) {
+            sqlite3_bind_int64(insert, c, in.i64());
+        } else if (tag == RealValue) {
+            sqlite3_bind_double(insert, c, in.real());
+        } else if (tag == TextValue) {
+            const QByteArray text = in.textView();
+            sqlite3_bind_text(insert, c, text.constData(), int(text.size()), SQLITE_STATIC);
+        } else if (tag == NullValue) {
+            sqlite3_bind_null(insert, c);
+        } else {
+            throw Reader::Damaged();
+        }
+    }
+    if (sqlite3_step(insert) != SQLITE_DONE)
+        throw Failure(QString::fromUtf8(sqlite3_errmsg(connection.db)));
+    sqlite3_reset(insert);
 }
 
 // Loads the tables of the reader's stream into `db`, each in the order the file holds its rows
-// (BibleTable by chapter and verse, see above); the texts are read in place from the stream. Returns whether
-// BibleTable was put in that order.
+// (BibleTable by chapter and verse, nulls first, when both are whole-number columns, so that the
+// searches need no sort). Returns whether BibleTable was put in that order.
 bool load(Connection& connection, const QByteArray& stream)
 {
     using namespace JetStream;
@@ -139,25 +216,9 @@ bool load(Connection& connection, const QByteArray& stream)
                 columnNames << column;
                 kinds.push_back(Kind(kind));
             }
-            std::vector<Row> rows;
-            for (std::uint8_t mark = in.u8(); mark != 'E'; mark = in.u8()) {
-                if (mark != 'R')
-                    throw Reader::Damaged();
-                Row row(columns);
-                for (Value& value : row) {
-                    value.tag = in.u8();
-                    if (value.tag == IntegerValue)
-                        value.integer = in.i64();
-                    else if (value.tag == RealValue)
-                        value.real = in.real();
-                    else if (value.tag == TextValue)
-                        value.text = in.textView(); // the stream outlives the load
-                    else if (value.tag != NullValue)
-                        throw Reader::Damaged();
-                }
-                rows.push_back(std::move(row));
-            }
-            const std::vector<std::uint32_t> order = loadOrder(name, columnNames, kinds, rows, versesInOrder);
+            TableRows rows = indexRows(in, columns, orderColumns(name, columnNames, kinds));
+            putInOrder(rows, versesInOrder);
+            const std::size_t end = in.position();
 
             connection.exec(QStringLiteral("CREATE TABLE %1(%2)").arg(quoted(name), definitions.join(", ")));
             QStringList placeholders;
@@ -166,24 +227,9 @@ bool load(Connection& connection, const QByteArray& stream)
             Statement insert(
                 connection.db,
                 QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(quoted(name), placeholders.join(", ")));
-            for (const std::uint32_t r : order) {
-                const Row& row = rows[r];
-                for (int c = 1; c <= int(columns); ++c) {
-                    const Value& value = row[std::size_t(c - 1)];
-                    if (value.tag == IntegerValue)
-                        sqlite3_bind_int64(insert.handle, c, value.integer);
-                    else if (value.tag == RealValue)
-                        sqlite3_bind_double(insert.handle, c, value.real);
-                    else if (value.tag == TextValue)
-                        sqlite3_bind_text(insert.handle, c, value.text.constData(), int(value.text.size()),
-                                          SQLITE_STATIC);
-                    else
-                        sqlite3_bind_null(insert.handle, c);
-                }
-                if (sqlite3_step(insert.handle) != SQLITE_DONE)
-                    throw Failure(QString::fromUtf8(sqlite3_errmsg(connection.db)));
-                sqlite3_reset(insert.handle);
-            }
+            for (const std::uint32_t start : rows.starts)
+                insertRow(connection, insert.handle, in, start, columns);
+            in.seek(end);
         }
         if (!in.atEnd())
             throw Reader::Damaged();
@@ -341,12 +387,20 @@ bool available()
     return true;
 }
 
+int readerTimeoutMs(qint64 bytes)
+{
+    const qint64 seconds = 3 + std::max<qint64>(bytes, 0) / (qint64(4) << 20);
+    return int(std::min<qint64>(seconds, 30) * 1000);
+}
+
 std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
 {
     JetHeader::check(image, path);
     QByteArray stream;
     try {
-        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image);
+        ChildProcess::Limits limits;
+        limits.timeoutMs = readerTimeoutMs(image.size());
+        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image, limits);
         // libmdb reads on past what it finds wrong, saying so: any such report fails the open.
         const QByteArray warnings = answer.errors.trimmed();
         if (!warnings.isEmpty())

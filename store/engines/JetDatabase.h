@@ -11,15 +11,20 @@
 
 // Jet (Access 97 to 2003) files, read through libmdb when the build has it (an internal header).
 //
-// At open the file's bytes are handed to a child process, which reads every user table, MSysObjects
-// and MSysQueries with libmdb and sends the rows back over a pipe; libmdb was not written for hostile
-// files, so a child that crashes, hangs or sends nonsense only fails the open. The rows are loaded
-// into an in-memory SQLite database (text columns compare without regard to case, as Jet's do) and
-// qryBooktitles is rebuilt from MSysQueries as a view over them (JetQuery); a query it cannot rebuild
-// becomes a view that fails with the reason wherever it is read, so the open succeeds. From then on the store
-// works on that database exactly as on an SQLite file. The memory it takes is about that of the
-// tables' text, a few megabytes for a whole Bible.
+// At open the file's bytes are handed to a child process (JetReaderHost), which reads with libmdb what
+// the statements need (JetReader::Tables::Needed) and sends the rows back over a pipe; libmdb was not
+// written for hostile files, so a child that crashes, hangs or sends nonsense only fails the open.
+// The rows are loaded into an in-memory SQLite database (text columns compare without regard to
+// case, as Jet's do) and qryBooktitles is rebuilt from MSysQueries as a view over them (JetQuery); a
+// query it cannot rebuild becomes a view that fails with the reason wherever it is read, so the open
+// succeeds. From then on the store works on that database exactly as on an SQLite file. The parent's
+// peak is about the file and twice the answer: the answer once, and the database made of it.
 namespace JetDatabase {
+
+// The longest the reader may take on a file of `bytes`, in milliseconds: libmdb reads a Bible-sized
+// file in a fraction of a second, so a few seconds, a second more for every 4 MB, and at most 30
+// seconds, after which a file on which libmdb loops is reported as one.
+int readerTimeoutMs(qint64 bytes);
 
 // True when this build reads Jet files.
 bool available();

@@ -92,7 +92,15 @@ Version check(const QByteArray& image, const QString& path)
 {
     const Version v = versionOf(image, path);
     const int pageSize = v == Version::Jet3 ? 2048 : 4096;
-    if (image.size() < qsizetype(2) * pageSize || image.size() % pageSize != 0)
+    // The header page and the catalog's page at the least.
+    if (image.size() < qsizetype(2) * pageSize)
+        throw Failure(
+            QStringLiteral("'%1' is not a whole Jet database (it is truncated: %2 bytes, shorter than two "
+                           "%3-byte pages).")
+                .arg(path)
+                .arg(image.size())
+                .arg(pageSize));
+    if (image.size() % pageSize != 0)
         throw Failure(
             QStringLiteral("'%1' is not a whole Jet database (it is truncated: %2 bytes, not a whole "
                            "number of %3-byte pages).")

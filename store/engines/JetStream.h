@@ -37,10 +37,30 @@ inline void putText(QByteArray& out, const char* text, std::size_t length)
 // Reads the stream; every read is checked against the end, so a short or damaged stream throws.
 class Reader {
 public:
-    explicit Reader(const QByteArray& bytes) : m_p(bytes.constData()), m_end(bytes.constData() + bytes.size())
+    explicit Reader(const QByteArray& bytes)
+        : m_begin(bytes.constData()), m_p(m_begin), m_end(bytes.constData() + bytes.size())
     {
     }
     bool atEnd() const { return m_p == m_end; }
+    // Where the next read starts, as an offset from the stream's first byte; seek goes back there.
+    std::size_t position() const { return std::size_t(m_p - m_begin); }
+    void seek(std::size_t position)
+    {
+        if (position > std::size_t(m_end - m_begin))
+            throw Damaged();
+        m_p = m_begin + position;
+    }
+    // Steps over one tagged value.
+    void skipValue()
+    {
+        const std::uint8_t tag = u8();
+        if (tag == IntegerValue || tag == RealValue)
+            skip(8);
+        else if (tag == TextValue)
+            skip(u32());
+        else if (tag != NullValue)
+            throw Damaged();
+    }
     std::uint8_t u8()
     {
         need(1);
@@ -96,6 +116,12 @@ private:
         if (std::size_t(m_end - m_p) < n)
             throw Damaged();
     }
+    void skip(std::size_t n)
+    {
+        need(n);
+        m_p += n;
+    }
+    const char* m_begin;
     const char* m_p;
     const char* m_end;
 };

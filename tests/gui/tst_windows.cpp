@@ -256,6 +256,8 @@ void TestWindows::executableCarriesIconAndVersion_data()
     QTest::newRow("lumenquill.exe") << QStringLiteral(LUMENQUILL_EXE) << "Lumenquill Software";
     QTest::newRow("lumenquill-import.exe")
         << QStringLiteral(LUMENQUILL_IMPORT_EXE) << "Lumenquill Software bible.mdb converter";
+    QTest::newRow("lumenquill-jet-reader.exe")
+        << QStringLiteral(LUMENQUILL_READER_EXE) << "Lumenquill Software Jet file reader";
 }
 
 void TestWindows::executableCarriesIconAndVersion()

@@ -30,6 +30,8 @@ case "$(cache_value CMAKE_BUILD_TYPE)" in Release | RelWithDebInfo | MinSizeRel)
 case "$(cache_value LUMENQUILL_SANITIZE)" in ON | on | TRUE | true | 1) release_build=false ;; esac
 with_importer=false
 [ -x "$build_dir/bin/lumenquill-import" ] && with_importer=true
+with_jet_reader=false
+[ -x "$build_dir/bin/lumenquill-jet-reader" ] && with_jet_reader=true
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lumenquill-packaging.XXXXXX")
 started_pids=()
@@ -110,6 +112,13 @@ check_layout() {
     check_relative_link "$folder/bible.mdb" "$data/bible.mdb"
     check_relative_link "$folder/HAND-M.CUR" "$data/HAND-M.CUR"
     check_relative_link "$root/bin/lumenquill" "$folder/lumenquill"
+    if $with_jet_reader; then
+        # Beside the program, which starts it for a Jet bible.mdb; it answers with the tables it read.
+        local reader="$folder/lumenquill-jet-reader" jet="$source_dir/tests/fixtures/jet/small-ordered.mdb"
+        [ -f "$reader" ] && [ -x "$reader" ] && [ ! -L "$reader" ] || fail "no executable $reader"
+        [ "$("$reader" --lumenquill-jet-reader 0 "$(stat -c %s "$jet")" <"$jet" | head -c 4)" = LQJ1 ] ||
+            fail "$reader does not read a Jet file"
+    fi
     if $with_importer; then
         [ -f "$folder/lumenquill-import" ] && [ -x "$folder/lumenquill-import" ] || fail "no executable $folder/lumenquill-import"
         check_relative_link "$root/bin/lumenquill-import" "$folder/lumenquill-import"
@@ -336,6 +345,7 @@ check_deb() {
     done
     local programs=("$work/unpacked/usr/lib/lumenquill/lumenquill")
     $with_importer && programs+=("$work/unpacked/usr/lib/lumenquill/lumenquill-import")
+    $with_jet_reader && programs+=("$work/unpacked/usr/lib/lumenquill/lumenquill-jet-reader")
     local program
     for program in "${programs[@]}"; do
         if command -v dpkg >/dev/null && command -v ldd >/dev/null; then

@@ -9,7 +9,8 @@
 // the catalog and table pages), or the file cut at a random offset. A mutant that opens is walked:
 // the book list, a whole-Bible search and a search within its first book. The process must end with
 // every mutant counted; a crash or a sanitizer report ends it early. MUTANTS_VERBOSE=1 prints the
-// description of every failed open on stderr.
+// description of every failed open on stderr; MUTANTS_KEEP=FOLDER keeps there each mutant on which the
+// reader crashed or was stopped at its time bound, as mutant-N.mdb, to be read again by hand.
 
 #include "common/Failure.h"
 #include "store/ConnectionText.h"
@@ -115,6 +116,14 @@ int main(int argc, char** argv)
             ++outcomes[QStringLiteral("open failed: ") + kindOf(failure.description())];
             if (qEnvironmentVariableIsSet("MUTANTS_VERBOSE"))
                 std::fprintf(stderr, "%s\n", qPrintable(failure.description()));
+            const QString keep = qEnvironmentVariable("MUTANTS_KEEP");
+            if (!keep.isEmpty() &&
+                (failure.description().contains(QStringLiteral("the reader failed")) ||
+                 failure.description().contains(QStringLiteral("the reader took longer")))) {
+                QFile kept(keep + QStringLiteral("/mutant-%1.mdb").arg(n));
+                if (!kept.open(QIODevice::WriteOnly) || kept.write(mutant) != mutant.size())
+                    return 2;
+            }
             continue;
         }
         try {

@@ -1,0 +1,29 @@
+#include "store/engines/ChildSide.h"
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define LUMENQUILL_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LUMENQUILL_UNDER_ASAN 1
+#endif
+#endif
+
+namespace ChildSide {
+
+void bound(qint64 memoryBytes)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+#ifndef LUMENQUILL_UNDER_ASAN
+    if (memoryBytes > 0) {
+        const rlimit memory{rlim_t(memoryBytes), rlim_t(memoryBytes)};
+        setrlimit(RLIMIT_AS, &memory);
+    }
+#else
+    (void)memoryBytes;
+#endif
+}
+
+} // namespace ChildSide
