@@ -194,7 +194,11 @@ void TestJetAccess::everyTableReadsAsMdbExportReadsIt()
                                           .arg(QString::fromUtf8(name))
                                           .arg(r + 1)
                                           .arg(QString::fromUtf8(header[c]));
-                if (want.text.isEmpty()) {
+                if (want.text == "TRUE" || want.text == "FALSE") {
+                    // A Yes/No value is -1 or 0, as Jet computes with it.
+                    QVERIFY2(tag == JetStream::IntegerValue && got == (want.text == "TRUE" ? "-1" : "0"),
+                             qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(got)));
+                } else if (want.text.isEmpty()) {
                     // A null or an empty text: mdb-export prints both as nothing.
                     QVERIFY2(tag == JetStream::NullValue || (tag == JetStream::TextValue && got.isEmpty()),
                              qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(got)));

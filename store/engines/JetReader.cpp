@@ -187,10 +187,11 @@ void writeValue(Context& cx, MdbColumn* column, const MdbField& field)
     QByteArray& out = cx.out;
     MdbHandle* mdb = cx.mdb;
     const int type = column->col_type;
-    // A Boolean is kept in the null mask: a clear bit is False.
+    // A Boolean is kept in the null mask: a clear bit is False. True is -1, as Jet's queries compute
+    // with it (a rebuilt query's True is -1 too).
     if (type == MDB_BOOL) {
         out.append(char(IntegerValue));
-        putI64(out, field.is_null ? 0 : 1);
+        putI64(out, field.is_null ? 0 : -1);
         return;
     }
     const Kind kind = kindOf(type);
