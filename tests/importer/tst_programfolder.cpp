@@ -66,6 +66,14 @@ private:
     SwordFixture m_library;
     QTemporaryDir m_home;
     QString m_programFolder; // the folder of the built program and importer
+
+    // The Jet reader's name, for the lists of a program folder's files, where the build makes one.
+    QStringList withReader() const
+    {
+        if (QFileInfo::exists(m_programFolder + QStringLiteral("/lumenquill-jet-reader")))
+            return {QStringLiteral("lumenquill-jet-reader")};
+        return {};
+    }
 };
 
 void TestProgramFolder::initTestCase()
@@ -234,6 +242,13 @@ void TestProgramFolder::makesFolderAndEntry()
     QCOMPARE(contents(program.filePath()), contents(m_programFolder + QStringLiteral("/lumenquill")));
     QCOMPARE(contents(folder + QStringLiteral("/HAND-M.CUR")),
              contents(m_programFolder + QStringLiteral("/HAND-M.CUR")));
+    // The Jet reader the program starts comes along, where the build makes one.
+    if (QFileInfo::exists(m_programFolder + QStringLiteral("/lumenquill-jet-reader"))) {
+        const QFileInfo reader(folder + QStringLiteral("/lumenquill-jet-reader"));
+        QVERIFY(reader.isFile() && !reader.isSymLink() && reader.isExecutable());
+        QCOMPARE(contents(reader.filePath()),
+                 contents(m_programFolder + QStringLiteral("/lumenquill-jet-reader")));
+    }
     MdbQuery database(folder + QStringLiteral("/bible.mdb"));
     QCOMPARE(database.column(QStringLiteral("SELECT TextData FROM BibleTable ORDER BY BookTitle")),
              QStringList({QStringLiteral("These are the names."), QStringLiteral("In the beginning.")}));
@@ -326,7 +341,8 @@ void TestProgramFolder::plantedLinksAreNotFollowed()
         QVERIFY2(QFileInfo(link).isSymLink(), qPrintable(link));
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
              (QStringList{".HAND-M.CUR.tmp", ".bible.mdb.tmp", ".lumenquill.tmp", "HAND-M.CUR", "bible.mdb",
-                          "lumenquill"}));
+                          "lumenquill"} +
+              withReader()));
     QVERIFY(!QFileInfo(folder + QStringLiteral("/lumenquill")).isSymLink());
 }
 
@@ -347,7 +363,7 @@ void TestProgramFolder::forceReplacesNothingUnlessAllCanBe()
     QCOMPARE(contents(folder + QStringLiteral("/bible.mdb")), database);
     QVERIFY(QFileInfo(folder + QStringLiteral("/lumenquill")).isDir());
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{"HAND-M.CUR", "bible.mdb", "lumenquill"}));
+             (QStringList{"HAND-M.CUR", "bible.mdb", "lumenquill"} + withReader()));
 }
 
 void TestProgramFolder::failedEntryLeavesWhatWasThere()

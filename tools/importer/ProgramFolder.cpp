@@ -212,6 +212,14 @@ ExitCode ProgramFolder::makeFiles(BibleImport& import, std::string& textName)
                       !cursor.copyFrom((m_sourceFolder / cursorName).string())))
         return fail(ExitCode::FolderNotWritable, std::string("cannot copy ") + cursorName + " into " +
                                                      m_folder.string() + ": " + cursor.error());
+    // Without its reader the copy still reads Jet files, as its own reader, only more slowly.
+    AtomicOutputFile reader;
+    const bool hasReader = fs::is_regular_file(m_sourceFolder / readerName, error);
+    if (hasReader && (reader.prepare((m_folder / readerName).string(), true, 0777, true) !=
+                          AtomicOutputFile::Status::Ready ||
+                      !reader.copyFrom((m_sourceFolder / readerName).string())))
+        return fail(ExitCode::FolderNotWritable, std::string("cannot copy ") + readerName + " into " +
+                                                     m_folder.string() + ": " + reader.error());
 
     textName = m_options.fromJet
                    ? m_folder.filename().string()
@@ -229,6 +237,8 @@ ExitCode ProgramFolder::makeFiles(BibleImport& import, std::string& textName)
     std::vector<AtomicOutputFile*> files{&database, &program, &entry};
     if (hasCursor)
         files.push_back(&cursor);
+    if (hasReader)
+        files.push_back(&reader);
     if (!AtomicOutputFile::commitAll(files))
         return fail(ExitCode::ImportFailed, files.front()->error() + "; nothing was replaced");
     return ExitCode::Ok;

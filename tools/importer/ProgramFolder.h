@@ -24,6 +24,8 @@ class ProgramFolder {
 public:
     static constexpr const char* programName = "lumenquill";
     static constexpr const char* cursorName = "HAND-M.CUR";
+    // The small Jet reader the program starts, copied when it is built beside the program.
+    static constexpr const char* readerName = "lumenquill-jet-reader";
 
     // sourceFolder: the folder holding the program to copy; applicationsFolder: where the desktop
     // entry goes (see applicationsFolderFor).
