@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/core/Services.h"
+#include "common/MessageBoxService.h"
 
 #include <QString>
 

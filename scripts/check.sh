@@ -40,6 +40,49 @@ candidates() {
 }
 mapfile -t sources < <(candidates | sort -u | while read -r file; do [ -f "$file" ] && echo "$file"; done)
 
+# The layers: the folders whose headers a file in each folder may include ("folder/…" includes; a
+# folder's own headers included by bare name are its own). Dependencies point one way, common ← store ←
+# search/export ← app, with the platform's interfaces beside the store; a file outside these folders is
+# not checked. Every file is checked, whatever --changed says: it takes a moment.
+layer_of() {
+    case "$1" in
+        common/*) echo "common" ;;
+        store/*) echo "common store" ;;
+        platform/core/*) echo "common platform/core" ;;
+        platform/widgets/*) echo "common platform/core platform/widgets" ;;
+        search/*) echo "common store platform/core search" ;;
+        export/*) echo "common store platform/core search export" ;;
+        app/*) echo "common store platform/core platform/widgets search export app" ;;
+        tools/*) echo "common store tools" ;;
+        harness/*) echo "harness" ;;
+    esac
+}
+echo "== layering =="
+layering_faults=0
+while IFS= read -r file; do
+    allowed="$(layer_of "$file")"
+    [ -n "$allowed" ] || continue
+    while IFS=: read -r line target; do
+        folder="${target%%/*}"
+        case "$folder" in
+            platform) folder="$(cut -d/ -f1-2 <<<"$target")" ;;
+            common | store | search | export | app | tools | harness | tests | bench) ;;
+            *) continue ;; # a header of the folder itself, or a generated one
+        esac
+        if [[ " $allowed " != *" $folder "* ]]; then
+            echo "$file:$line: includes \"$target\", above its layer (it may include from: $allowed)" >&2
+            layering_faults=$((layering_faults + 1))
+        fi
+    done < <(awk 'match($0, /^[ \t]*#[ \t]*include[ \t]*"[^"]+"/) {
+                     target = substr($0, RSTART, RLENGTH); sub(/^[^"]*"/, "", target); sub(/"$/, "", target)
+                     print FNR ":" target }' "$file")
+done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
+if ((layering_faults)); then
+    echo "$layering_faults includes against the layers (above)" >&2
+    exit 1
+fi
+echo "includes follow the layers"
+
 echo "== clang-format =="
 if ((${#sources[@]})); then
     clang-format --dry-run -Werror "${sources[@]}"
