@@ -8,7 +8,8 @@
 #   scripts/check.sh             every file
 #   scripts/check.sh --changed   only the files changed since the branch left main (committed or not,
 #                                untracked included); clang-tidy takes the changed .cpp files and the
-#                                .cpp beside each changed header
+#                                .cpp beside each changed header; and a warning for each commit of the
+#                                branch whose subject is over 72 characters or not followed by a blank line
 #   BASE=...        what --changed compares with (default: main)
 #   BUILD_DIR=...   build folder to read compile_commands.json from (default: build)
 #   JOBS=...        build jobs and clang-tidy processes at once (default: the number of processors)
@@ -82,6 +83,27 @@ if ((layering_faults)); then
     exit 1
 fi
 echo "includes follow the layers"
+
+# The commit messages of the branch (the commits not on BASE), as git log --oneline, shortlog and web
+# views show them: a subject of at most 72 characters, then a blank line before the body. Warns only:
+# a message is mended with git commit --amend or git rebase -i before it is pushed.
+if $changed; then
+    echo "== commit messages =="
+    long_subjects=0
+    while IFS= read -r commit; do
+        subject="$(git log -1 --format=%s "$commit")"
+        if ((${#subject} > 72)); then
+            echo "warning: $(git rev-parse --short "$commit"): the subject has ${#subject} characters," \
+                "more than 72: \"${subject:0:72}…\"" >&2
+            long_subjects=$((long_subjects + 1))
+        fi
+        if [ -n "$(git log -1 --format=%B "$commit" | sed -n 2p)" ]; then
+            echo "warning: $(git rev-parse --short "$commit"): no blank line after the subject" >&2
+        fi
+    done < <(git rev-list --no-merges "$(git merge-base "${BASE:-main}" HEAD)..HEAD")
+    echo "$(git rev-list --count --no-merges "$(git merge-base "${BASE:-main}" HEAD)..HEAD") commits on the branch," \
+        "$long_subjects with a subject over 72 characters"
+fi
 
 echo "== clang-format =="
 if ((${#sources[@]})); then
