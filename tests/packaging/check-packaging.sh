@@ -391,13 +391,13 @@ check_deb() {
     check_layout "$work/unpacked/usr"
     [ "$(find "$work/unpacked" -mindepth 1 -maxdepth 1)" = "$work/unpacked/usr" ] || fail "the package installs outside /usr"
     [ "$(dpkg-deb -f "$deb" Package)" = "lumenquill" ] || fail "the package is not named lumenquill"
-    # Installed-Size as dpkg-gencontrol counts it: the bytes of the files and of the links themselves,
-    # 1 KiB a directory, rounded up once; a link to bible.mdb is not a second bible.mdb.
-    local installed_size bytes
+    # Installed-Size as dpkg-gencontrol counts it in a dh build: each file and each link (the length
+    # of its target's name) in whole KiB, 1 KiB a directory, the DEBIAN folder included; a link to
+    # bible.mdb is not a second bible.mdb.
+    local installed_size kib
     installed_size=$(dpkg-deb -f "$deb" Installed-Size)
-    bytes=$(find "$work/unpacked" -printf '%y %s\n' | awk '$1 == "d" { n += 1024; next } { n += $2 } END { print n }')
-    [ "$installed_size" = $(((bytes + 1023) / 1024)) ] ||
-        fail "Installed-Size is $installed_size KiB, the files take $(((bytes + 1023) / 1024)) KiB"
+    kib=$(find "$work/unpacked" -printf '%y %s\n' | awk '$1 == "d" { n += 1; next } { n += int(($2 + 1023) / 1024) } END { print n + 1 }')
+    [ "$installed_size" = "$kib" ] || fail "Installed-Size is $installed_size KiB, the files take $kib KiB"
     echo "Installed-Size: $installed_size KiB"
 
     local depends
