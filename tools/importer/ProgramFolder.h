@@ -44,9 +44,6 @@ public:
     // removed again: its temporary files and the folders prepare() made, as long as they are empty.
     ExitCode make(BibleImport& import);
 
-    const std::filesystem::path& folder() const { return m_folder; }
-    const std::filesystem::path& entryFile() const { return m_entryFile; }
-
     // $XDG_DATA_HOME/applications, or $HOME/.local/share/applications; empty without either.
     static std::filesystem::path applicationsFolderFor(const char* xdgDataHome, const char* home);
     // The desktop entry's file name: com.example.Lumenquill.<module>.desktop, the module name
