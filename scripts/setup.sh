@@ -40,6 +40,8 @@ if ! $program_only; then
         libsword-utils sqlite3 help2man
         # tests: a real X server for the clipboard and installed-program checks, validators, packaging
         xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
+        # tests: the importer's completion in bash; scripts/debian-package.sh
+        bash-completion debhelper
         # tests and bench: the window read through AT-SPI on a private D-Bus session
         dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
         # tests and screenshots: the window under dark desktop themes; screenshots taken with ImageMagick
