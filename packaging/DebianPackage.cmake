@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # A binary .deb straight from a build tree: `cmake --build <build> --target package` (or `cpack -G DEB`
 # in <build>). The Debian package proper is built from the source package in debian/ by
 # dpkg-buildpackage; this one serves the packaging checks of tests/packaging/, which package the tree

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Run by CPack after it has built the package (CPACK_POST_BUILD_SCRIPTS).
 #
 # CPack's Installed-Size follows symbolic links, so every linked file counts twice: bible.mdb and

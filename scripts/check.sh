@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks a change before it is pushed: every C++ file as clang-format writes it, then clang-tidy with the
 # repository's .clang-tidy over every source file in the build's compile_commands.json. The files are the
 # tracked ones and the untracked ones git does not ignore (a new file is checked before it is added).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian packages as a Debian maintainer does, from the source package in debian/: a clean
 # clone of the committed tree (uncommitted changes are not in it), its missing build dependencies
 # installed, then dpkg-buildpackage -us -uc -b, which builds the program, imports the KJV bible.mdb

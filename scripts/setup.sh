@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing, then configures and builds in ./build. Safe to run again.
 # Uses sudo when not run as root.
 #   scripts/setup.sh             everything: the program, its tests, the bench, the package, the checks

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the Windows installer silently in a fresh Wine prefix, as a user without administrator rights
 # would: the program lands in the user's %LOCALAPPDATA%\Programs\Lumenquill with a Start-menu entry and
 # an entry in the list of installed programs; then its uninstaller removes all of that.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The program itself, started from a folder without bible.mdb on the test's own X server: it shows the
 // not-found box and nothing else, and once the box is dismissed it ends without showing its window.
 // It reads no command line: Qt's own options on it change nothing (one naming a platform plugin or a

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks what users get: the installed tree, the Debian package, and the installed program started
 # on an X server of its own.
 #
