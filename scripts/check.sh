@@ -60,6 +60,28 @@ layer_of() {
         harness/*) echo "harness" ;;
     esac
 }
+# REUSE's licence lines near the top of every source file (the kinds a comment can be written in:
+# C++, CMake, shell, Python, NSIS, style sheets, debian/rules, the CI script). Every file is checked,
+# whatever --changed says: it takes a moment.
+echo "== licence lines =="
+unlicensed=()
+while IFS= read -r file; do
+    [ -f "$file" ] && [ ! -L "$file" ] || continue
+    top="$(head -n 10 "$file")"
+    if ! grep -q 'SPDX-License-Identifier: GPL-2.0-or-later' <<<"$top" ||
+        ! grep -q 'SPDX-FileCopyrightText: ' <<<"$top"; then
+        unlicensed+=("$file")
+    fi
+done < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.h.in' '*.rc.in' \
+    'CMakeLists.txt' '*/CMakeLists.txt' '*.cmake' '*.sh' '*.py' '*.nsi' '*.qss' '*.bash-completion' \
+    .ci/run debian/rules)
+if ((${#unlicensed[@]})); then
+    printf '%s: no SPDX-FileCopyrightText and SPDX-License-Identifier: GPL-2.0-or-later lines at its top\n' \
+        "${unlicensed[@]}" >&2
+    exit 1
+fi
+echo "every source file names its licence"
+
 echo "== layering =="
 layering_faults=0
 while IFS= read -r file; do
