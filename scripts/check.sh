@@ -44,7 +44,7 @@ candidates() {
 mapfile -t sources < <(candidates | sort -u | while read -r file; do [ -f "$file" ] && echo "$file"; done)
 
 # The layers: the folders whose headers a file in each folder may include ("folder/…" includes; a
-# folder's own headers included by bare name are its own). Dependencies point one way, common ← store ←
+# folder's own headers included by bare name are its own; no include climbs with ".."). Dependencies point one way, common ← store ←
 # search/export ← app, with the platform's interfaces beside the store; a file outside these folders is
 # not checked. Every file is checked, whatever --changed says: it takes a moment.
 layer_of() {
@@ -88,6 +88,13 @@ while IFS= read -r file; do
     allowed="$(layer_of "$file")"
     [ -n "$allowed" ] || continue
     while IFS=: read -r line target; do
+        # A path that climbs out of the file's folder reaches any file, past the include path that
+        # keeps the store's engines private: every include names a header from the include root.
+        if [[ $target == ../* || $target == */../* ]]; then
+            echo "$file:$line: includes \"$target\": name the header from the tree's root instead" >&2
+            layering_faults=$((layering_faults + 1))
+            continue
+        fi
         folder="${target%%/*}"
         case "$folder" in
             platform) folder="$(cut -d/ -f1-2 <<<"$target")" ;;
