@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "store/engines/EngineAccess.h"
-
 #include <QtGlobal>
 
 // What the child's side of ChildProcess does that differs between the systems (an internal header).

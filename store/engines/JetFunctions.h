@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "store/engines/EngineAccess.h"
-
 struct sqlite3;
 
 // The functions of Jet's queries that a rebuilt stored query calls, as SQLite functions named jet_

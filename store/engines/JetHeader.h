@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "store/engines/EngineAccess.h"
-
 #include <QByteArray>
 #include <QString>
 

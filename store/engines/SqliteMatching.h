@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "store/engines/EngineAccess.h"
-
 struct sqlite3;
 
 // Registers on a connection the program's matching rules: like(pattern, value) in place of SQLite's

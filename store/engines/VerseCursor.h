@@ -3,8 +3,6 @@
 
 #pragma once
 
-#include "store/engines/EngineAccess.h"
-
 #include "store/LikePattern.h"
 #include "store/Statement.h"
 #include "store/StoreBackend.h"
