@@ -3,12 +3,14 @@
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the Debian packages as a Debian maintainer does, from the source package in debian/: a clean
 # clone of the committed tree (uncommitted changes are not in it), its missing build dependencies
-# installed, then dpkg-buildpackage -us -uc -b, which builds the program, imports the KJV bible.mdb
-# and runs the test suite headless (dh_auto_test). Then checks what it built: the package's contents
-# as tests/packaging/check-packaging.sh checks the CPack one, and lintian on the .changes (only the
-# tags packaging/README.md justifies).
+# installed, then dpkg-buildpackage -us -uc: the source package (.dsc and .tar.xz) and the binary
+# ones, for which it builds the program, imports the KJV bible.mdb and runs the test suite headless
+# (dh_auto_test). Then checks what it built: the package's contents as
+# tests/packaging/check-packaging.sh checks the CPack one, and lintian on the .changes, source and
+# binaries (only the tags packaging/README.md justifies).
 #   scripts/debian-package.sh
-#   OUTPUT=DIR        where the .deb, -dbgsym .deb, .buildinfo and .changes go (default: build-debian)
+#   OUTPUT=DIR        where the .dsc, .tar.xz, .deb, -dbgsym .deb, .buildinfo and .changes go
+#                     (default: build-debian)
 #   JOBS=N            build jobs and tests at once (default: the number of processors)
 #   DEB_BUILD_OPTIONS passed on, with parallel=JOBS added (nocheck leaves the tests out)
 set -euo pipefail
@@ -34,7 +36,7 @@ if ! dpkg-checkbuilddeps >/dev/null 2>&1; then
 fi
 
 echo "== dpkg-buildpackage =="
-DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b
+DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc
 
 version=$(dpkg-parsechangelog -S Version)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
@@ -51,7 +53,8 @@ for mode in deb lintian; do
         bash tests/packaging/check-packaging.sh "$mode" "$build_dir" "$work/lumenquill" || status=1
 done
 
-cp "$work"/lumenquill*_"${version}"_"${arch}".{deb,buildinfo,changes} "$output/"
+cp "$work"/lumenquill*_"${version}"_"${arch}".{deb,buildinfo,changes} "$work/lumenquill_${version}".{dsc,tar.xz} \
+    "$output/"
 echo "== packages in $output =="
 ls -l "$output"
 exit "$status"
