@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "app/DesktopIdentity.h"
 #include "app/Form1.h"
 #include "app/QtTranslations.h"
@@ -24,7 +27,10 @@ int main(int argc, char* argv[])
 #endif
     // Started again by itself to read a Jet file: that process never gets to the window.
     JetReaderHost::runIfAsked(argc, argv);
-    QApplication application(argc, argv);
+    // The program reads no command line: Qt gets the program's name alone, so that none of Qt's own
+    // options (-reverse, -style, -platform, -display) can mirror, restyle or move the fixed window.
+    int qtArgumentCount = argc > 0 ? 1 : 0;
+    QApplication application(qtArgumentCount, argv);
     DesktopIdentity::apply(DesktopIdentity::entryFor(QCoreApplication::applicationFilePath(),
                                                      DesktopIdentity::userApplicationsFolder()));
     const auto qtTexts = QtTranslations::install(QLocale(), QtTranslations::folders());

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // lumenquill-bench: times the search from the click on Start Searching to the results painted in Text1,
 // on the real window with the real event pass once per row, on Qt's offscreen platform and on a real X
 // server (an Xvfb of its own), there also with the accessibility bridge on (a private D-Bus session);

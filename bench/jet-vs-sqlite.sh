@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs lumenquill-bench on a Jet bible.mdb and on an SQLite one side by side: open and book list
 # (start-up), every search, peak memory after "the".
 #   bench/jet-vs-sqlite.sh [JET.mdb] [SQLITE.mdb]

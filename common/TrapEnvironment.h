@@ -1,6 +1,9 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
-#include "platform/core/Services.h"
+#include "common/MessageBoxService.h"
 
 // What a trapped procedure needs around it: a place to show its report, and a way to learn that the
 // program has been ended (by a statement of its own or by an event handled inside it), so that it

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Run by CPack after staging the install and before building the package.
 #
 # Refuses a package that lacks a file the installed program cannot do without: bible.mdb (the

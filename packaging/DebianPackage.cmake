@@ -1,23 +1,95 @@
-# The Debian package: `cmake --build <build> --target package` (or `cpack -G DEB` in <build>).
-#
-# Depends: the shared libraries the executables link (worked out by dpkg-shlibdeps where it is
-# installed: libc6, libgcc-s1, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libsqlite3-0,
-# and for the importer libsword), plus what is loaded or looked up at run time rather than linked:
-#   - the xcb platform plugin and the ico image reader (for HAND-M.CUR) ship in libqt6gui6 on
-#     Debian 12, so no separate Qt plugin package is needed;
-#   - "Arial" resolves to Liberation Sans (fonts-liberation2);
-#   - the interface font, which is monospace on a machine without fonts-dejavu-core.
-# Recommends qt6-translations-l10n, Qt's own texts (the message boxes' buttons, the save dialog) in the
-# user's language, and xdg-utils where the build visits the home page (it is opened through xdg-open);
-# Suggests the WEB and Reina-Valera modules as texts the importer can add.
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 
+# A binary .deb straight from a build tree: `cmake --build <build> --target package` (or `cpack -G DEB`
+# in <build>). The Debian package proper is built from the source package in debian/ by
+# dpkg-buildpackage; this one serves the packaging checks of tests/packaging/, which package the tree
+# just built in seconds, and a developer who wants to install a build without rebuilding it.
+#
+# Its control fields are read from debian/control, so both packages say the same: Section, Priority,
+# Maintainer and Homepage of the source, and Depends (less the substitution variables), Recommends,
+# Suggests and Description of the binary package. Depends then gains the shared libraries the
+# executables link, worked out by dpkg-shlibdeps as dh_shlibdeps does. A build without the home-page
+# visit recommends no xdg-utils and says so in the description.
+
+# Reads <file> into DEBIAN_SOURCE_<FIELD> and DEBIAN_BINARY_<FIELD> (the field's name in upper case, "-"
+# as "_"), continuation lines joined with a line feed, their leading blank removed.
+function(lumenquill_read_debian_control file)
+  file(READ "${file}" text)
+  string(REPLACE ";" "\\;" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(paragraph SOURCE)
+  set(field "")
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      if(field)
+        set(paragraph BINARY)
+      endif()
+      set(field "")
+    elseif(line MATCHES "^([A-Za-z-]+):[ ]*(.*)$")
+      string(TOUPPER "${CMAKE_MATCH_1}" field)
+      string(REPLACE "-" "_" field "${field}")
+      set(value "${CMAKE_MATCH_2}")
+      set(DEBIAN_${paragraph}_${field} "${value}")
+      set(DEBIAN_${paragraph}_${field} "${value}" PARENT_SCOPE)
+    elseif(field AND line MATCHES "^[ \t]+(.*)$")
+      if(DEBIAN_${paragraph}_${field} STREQUAL "")
+        set(value "${CMAKE_MATCH_1}")
+      else()
+        set(value "${DEBIAN_${paragraph}_${field}}\n${CMAKE_MATCH_1}")
+      endif()
+      set(DEBIAN_${paragraph}_${field} "${value}")
+      set(DEBIAN_${paragraph}_${field} "${value}" PARENT_SCOPE)
+    endif()
+  endforeach()
+endfunction()
+
+# A relation field as one line, "a, b (>= 1)", without substitution variables and the packages in
+# `leave_out`.
+function(lumenquill_relations out field)
+  string(REPLACE "," ";" items "${field}")
+  set(kept "")
+  foreach(item IN LISTS items)
+    string(STRIP "${item}" item)
+    string(REGEX REPLACE "[ \n]+" " " item "${item}")
+    if(item STREQUAL "" OR item MATCHES "^\\$\\{")
+      continue()
+    endif()
+    string(REGEX REPLACE " .*" "" name "${item}")
+    if(name IN_LIST ARGN)
+      continue()
+    endif()
+    list(APPEND kept "${item}")
+  endforeach()
+  list(JOIN kept ", " joined)
+  set(${out} "${joined}" PARENT_SCOPE)
+endfunction()
+
+set(LUMENQUILL_DEBIAN_CONTROL "${CMAKE_SOURCE_DIR}/debian/control")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${LUMENQUILL_DEBIAN_CONTROL}")
+lumenquill_read_debian_control("${LUMENQUILL_DEBIAN_CONTROL}")
+
+set(LUMENQUILL_DEB_VISIT_TEXT "On about one start in a hundred the program opens the vendor's home page
+in the web browser.")
+if(LUMENQUILL_HOME_PAGE_VISIT)
+  set(visit_leaves_out "")
+  set(description "${DEBIAN_BINARY_DESCRIPTION}")
+else()
+  set(visit_leaves_out xdg-utils)
+  string(REPLACE "${LUMENQUILL_DEB_VISIT_TEXT}" "This build never opens the vendor's home page." description
+         "${DEBIAN_BINARY_DESCRIPTION}")
+endif()
+string(FIND "${description}" "\n" summary_end)
+string(SUBSTRING "${description}" 0 ${summary_end} LUMENQUILL_DEB_SUMMARY)
+math(EXPR long_start "${summary_end} + 1")
+string(SUBSTRING "${description}" ${long_start} -1 LUMENQUILL_DEB_DESCRIPTION)
+
+lumenquill_relations(LUMENQUILL_DEB_RUNTIME_DEPENDS "${DEBIAN_BINARY_DEPENDS}")
 set(LUMENQUILL_DEB_LINKED_DEPENDS
     "libc6, libgcc-s1, libstdc++6, libqt6core6 (>= 6.2), libqt6gui6 (>= 6.2), libqt6widgets6 (>= 6.2), libsqlite3-0, libmdb3, libglib2.0-0")
 if(TARGET lumenquill-import)
   string(APPEND LUMENQUILL_DEB_LINKED_DEPENDS ", libsword1.9.0")
 endif()
-set(LUMENQUILL_DEB_RUNTIME_DEPENDS "fonts-liberation2, fonts-dejavu-core")
-
 find_program(LUMENQUILL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(LUMENQUILL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -25,36 +97,21 @@ if(LUMENQUILL_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${LUMENQUILL_DEB_LINKED_DEPENDS}, ${LUMENQUILL_DEB_RUNTIME_DEPENDS}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
-if(LUMENQUILL_HOME_PAGE_VISIT)
-  string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", xdg-utils")
-  set(LUMENQUILL_DEB_VISIT_TEXT "On about one start in a hundred the program opens the vendor's home page
-in the web browser.")
-else()
-  set(LUMENQUILL_DEB_VISIT_TEXT "This build never opens the vendor's home page.")
-endif()
+lumenquill_relations(CPACK_DEBIAN_PACKAGE_RECOMMENDS "${DEBIAN_BINARY_RECOMMENDS}" ${visit_leaves_out})
 if(TARGET lumenquill-import)
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "sword-text-web, sword-text-sparv")
+  lumenquill_relations(CPACK_DEBIAN_PACKAGE_SUGGESTS "${DEBIAN_BINARY_SUGGESTS}")
 endif()
 
 set(CPACK_GENERATOR "DEB")
-set(CPACK_PACKAGE_NAME "lumenquill")
+set(CPACK_PACKAGE_NAME "${DEBIAN_BINARY_PACKAGE}")
 set(CPACK_PACKAGE_VENDOR "Lumenquill Software")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-set(CPACK_PACKAGE_CONTACT "Lumenquill Software <${LUMENQUILL_SUPPORT_EMAIL}>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "search the text of the Bible for a word or phrase")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumenquill Software searches the whole Bible, or one book of it, for the
-text you type and lists every matching verse with its book, chapter and
-verse. The results can be saved as a text file or copied to the clipboard.
-.
-The King James Version is included. lumenquill-import makes the program's
-database from any installed SWORD Bible module, and a program folder and
-menu entry of the user's own for it.
-.
-${LUMENQUILL_DEB_VISIT_TEXT}")
-set(CPACK_DEBIAN_PACKAGE_SECTION "text")
-set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${LUMENQUILL_HOME_PAGE}")
+set(CPACK_PACKAGE_CONTACT "${DEBIAN_SOURCE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${LUMENQUILL_DEB_SUMMARY}")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${LUMENQUILL_DEB_DESCRIPTION}")
+set(CPACK_DEBIAN_PACKAGE_SECTION "${DEBIAN_SOURCE_SECTION}")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "${DEBIAN_SOURCE_PRIORITY}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${DEBIAN_SOURCE_HOMEPAGE}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # cmake -DINPUT=file -DOUTPUT=file.gz -P Gzip.cmake
 # Compresses as Debian wants documentation compressed: best compression, no file name and no time
 # stamp in the header, so the same input always gives the same bytes.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # cmake -DMODULE=name -DMODULE_COPYRIGHT=file -DSWORD_PREFIX=dir -DTEMPLATE=copyright.in
 #       -DOUTPUT=copyright -DCONTACT=... -DSOURCE=... -P MakeCopyright.cmake
 #

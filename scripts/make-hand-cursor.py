@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Generate resources/HAND-M.CUR, the hand pointer cursor.
 
 Writes a Windows .cur file by hand (ImageMagick drops the hotspot):

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Regenerate the application icon PNGs from resources/icons/lumenquill.svg.
 # Run by hand after editing the SVG; the PNGs are committed, the build does
 # not run this.

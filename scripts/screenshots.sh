@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Retakes the README's screenshots under a private Xvfb: the window on the KJV after a search for
 # "Melchizedek", typed and started from the keyboard. Needs a build (scripts/setup.sh) and the packages
 # that scripts/setup.sh installs (xvfb, xdotool, imagemagick, the GTK platform theme).

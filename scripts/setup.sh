@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Installs the Debian packages that are missing, then configures and builds in ./build. Safe to run again.
 # Uses sudo when not run as root.
 #   scripts/setup.sh             everything: the program, its tests, the bench, the package, the checks
@@ -42,6 +44,8 @@ if ! $program_only; then
         mdbtools
         # tests: a real X server for the clipboard and installed-program checks, validators, packaging
         xvfb xauth xclip xdotool x11-utils desktop-file-utils appstream dpkg-dev file lintian
+        # tests: the importer's completion in bash; scripts/debian-package.sh
+        bash-completion debhelper
         # tests and bench: the window read through AT-SPI on a private D-Bus session
         dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
         # tests and screenshots: the window under dark desktop themes; screenshots taken with ImageMagick

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up and builds everything (scripts/setup.sh: the program and its tests, with every package they
 # need), then runs the whole test suite with ctest. Takes the same PRESET, BUILD_DIR, CMAKE_ARGS and JOBS
 # as scripts/setup.sh; JOBS is also the number of tests run at once.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // Each procedure is a Listing of numbered statements, run by Procedure (common/Procedure.cpp); a test names
 // only its jumps. A throw is reported with its line; then a step goes to its next, a test to its .onFailure.
 #include "search/SearchProcedures.h"

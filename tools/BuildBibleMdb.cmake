@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Makes the build tree's bible.mdb:
 #   cmake -DIMPORTER=... -DMODULE=... -DOUTPUT=... -DSTAMP=... -DPACKAGE=... -P BuildBibleMdb.cmake
 # OUTPUT is imported from MODULE when it is missing, or when it is the file this script made last

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 ; The Windows installer: per user, without administrator rights, into the user's own programs folder
 ; (%LOCALAPPDATA%\Programs\Lumenquill), so that the user can replace bible.mdb beside the program.
 ; A Start-menu entry, and an uninstaller (in Settings' list of apps) that removes what was installed.

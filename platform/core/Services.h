@@ -1,31 +1,20 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
+
+#include "common/MessageBoxService.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <optional>
 
 class OutputFile;
 
 // The runtime pieces the program calls on, one small interface each. The Qt implementations live in
 // platform/widgets/ (QtServices.h); tests inject the recording doubles of tests/support/FakePlatform.h,
-// with "next answer" seams.
-
-// Modal message boxes. Style is the message-box numbering the program uses throughout: 0 is OK alone
-// with no icon, 48 is OK with the exclamation (warning) icon. A box shown without a title of its own
-// carries the application title. A bare CR, or CR LF, shows as one line break.
-// show() returns when the user has dismissed the box; it may throw when the box cannot be shown.
-class MessageBoxService {
-public:
-    virtual ~MessageBoxService() = default;
-    virtual void show(const QString& prompt, int style, const std::optional<QString>& title) = 0;
-};
-
-namespace MessageStyle {
-inline constexpr int okOnly = 0;
-inline constexpr int exclamation = 48;
-} // namespace MessageStyle
+// with "next answer" seams. The message boxes' interface is the error trap's (common/MessageBoxService.h).
 
 // Lets pending window events run once (one pass over the event queue).
 class EventPump {

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # Sourced by the set-up scripts. install_missing PACKAGE...: installs those of the Debian packages
 # named that are not installed yet (with sudo when not run as root); does nothing when all are there.
 install_missing() {

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds what the Windows build of the program needs, once per machine, into a cache folder outside the
 # source tree: Qt base for Windows (shared, cross-built with MinGW-w64) and SQLite for Windows (a static
 # library), both from Debian's own source packages, at the same versions as the Linux packages installed

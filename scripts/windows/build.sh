@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the program for Windows on this Linux machine and lays out its program folder and zip:
 #   build-windows/lumenquill-VERSION-windows-x64/      lumenquill.exe, lumenquill-import.exe, the Qt and
 #                                                      MinGW DLLs, bible.mdb, HAND-M.CUR, README.txt,

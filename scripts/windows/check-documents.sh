@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the texts of a Windows program folder (unpacked from the zip, or installed): every licence in
 # full, COPYRIGHT.txt naming every executable and DLL of the folder and no Debian path, README.txt, and
 # CR LF line ends in every text file a Windows user opens.

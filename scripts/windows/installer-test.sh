@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the Windows installer silently in a fresh Wine prefix, as a user without administrator rights
 # would: the program lands in the user's %LOCALAPPDATA%\Programs\Lumenquill with its licences and
 # read-me, a Start-menu entry that starts it in the user's Documents, and an entry in the list of

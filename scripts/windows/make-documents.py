@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes COPYRIGHT.txt and README.txt of the Windows program folder from their templates in
 packaging/windows/, with CR LF line ends, as a Windows user's editor expects them.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes resources/icons/lumenquill.ico, the icon the Windows executable carries, from the PNGs beside
 it: 16x16, 24x24, 32x32 and 48x48 as 32-bit bitmaps with their alpha (and a mask that matches it, for
 programs that read only the mask), 128x128 and 256x256 as the 32-bit PNGs themselves. Run by hand after

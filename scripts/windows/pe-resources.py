@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Says what a Windows executable carries as Explorer shows it: its icons, its version information and
 whether it has an application manifest. One line each:
   icon 16x16 ... / version ProductName=... / manifest PerMonitorV2 ...

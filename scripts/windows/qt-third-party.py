@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Writes the terms of the code of other projects that the shipped Qt DLLs contain, each in full, from
 the qt_attribution.json files of Qt's source: name, version, copyright, licence and the licence's text.
 

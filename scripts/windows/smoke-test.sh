@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Starts the real Windows program from its zip under Wine on an X server of its own, as a user would:
 # the zip is unpacked into a fresh Wine prefix, below a folder named "Bíblia" (C:\Bíblia), with nothing
 # else on the DLL path, so a DLL missing from the zip stops the program here. Then: the window appears,

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the program for Windows (scripts/windows/build.sh), runs its test suite as Windows executables
 # under Wine (ctest -L windows in the Windows build folder; the widget tests on the offscreen platform),
 # then the smoke test of the zip on an X server of its own (scripts/windows/smoke-test.sh), and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a Windows executable under Wine with the cross-built Qt and the MinGW runtime on its DLL path:
 # the emulator CTest runs the Windows build's tests with.
 #   WINEPREFIX              the Wine prefix (required; made on first use, about 20 s)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // lumenquill-jet-reader: the store's Jet reader (JetReader) as an executable of its own, libmdb and
 // Qt's core without its GUI, so that reading a file does not load the whole program a second time.
 // The store starts it with the hidden argument and the file's bytes on its standard input

@@ -1,6 +1,7 @@
-#pragma once
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
 
-#include "store/engines/EngineAccess.h"
+#pragma once
 
 #include <QString>
 

@@ -1,7 +1,13 @@
-// Built only by the test store_engines_are_private, which expects this build to fail: a library above
-// the store that includes an engine header must not compile.
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
+// Built only by the tests of tests/boundary/CMakeLists.txt: a library above the store that names an
+// engine header, spelt as LUMENQUILL_PROBE_HEADER says, after LUMENQUILL_PROBE_DEFINE when given.
+#ifdef LUMENQUILL_PROBE_DEFINE
+#define LUMENQUILL_STORE_ENGINES
+#endif
 #include "search/ResultLine.h"
-#include "store/engines/SqliteDatabase.h"
+#include LUMENQUILL_PROBE_HEADER
 
 int searchUsesEngine()
 {

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window as a screen reader reads it: through AT-SPI, from another process (pyatspi), with the
 // accessibility bridge on, under an X server and a D-Bus session bus of the test's own. Skips when
 // Xvfb, dbus-daemon, at-spi2-core or pyatspi is missing. Also what a keyboard user gets from the X server

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real clipboard under X11, read from outside the process with xclip. The test starts its own Xvfb
 // (never the user's display) and skips when Xvfb or xclip is missing.
 

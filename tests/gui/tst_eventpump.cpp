@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The real event pump (QtEventPump) in a long walk: the window's own events are handled while the
 // walk runs, not only once at its start or after it.
 

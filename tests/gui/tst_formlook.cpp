@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the main window looks like when it opens: the hand pointer with its hotspot, the white surfaces
 // and button faces, the results box's scroll bars and the faces its fonts resolve to.
 

@@ -1,5 +1,10 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The program itself, started from a folder without bible.mdb on the test's own X server: it shows the
 // not-found box and nothing else, and once the box is dismissed it ends without showing its window.
+// It reads no command line: Qt's own options on it change nothing (one naming a platform plugin or a
+// display that does not exist would otherwise end it before the box).
 // Skips when Xvfb, xdotool or xprop is missing.
 
 #include "harness/OwnXServer.h"
@@ -73,6 +78,7 @@ class TestProgramStart : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void withoutTheDatabaseOnlyTheBoxShowsAndTheProgramEnds_data();
     void withoutTheDatabaseOnlyTheBoxShowsAndTheProgramEnds();
 };
 
@@ -86,8 +92,19 @@ void TestProgramStart::initTestCase()
     }
 }
 
+void TestProgramStart::withoutTheDatabaseOnlyTheBoxShowsAndTheProgramEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("no arguments") << QStringList();
+    QTest::newRow("Qt's -platform") << QStringList{QStringLiteral("-platform"),
+                                                   QStringLiteral("no-such-plugin")};
+    QTest::newRow("Qt's -display") << QStringList{QStringLiteral("-display"),
+                                                  QStringLiteral(":no-such-display")};
+}
+
 void TestProgramStart::withoutTheDatabaseOnlyTheBoxShowsAndTheProgramEnds()
 {
+    QFETCH(const QStringList, arguments);
     QTemporaryDir dir;
     const QString folder = dir.path() + QStringLiteral("/program");
     QVERIFY(QDir().mkpath(folder));
@@ -109,7 +126,7 @@ void TestProgramStart::withoutTheDatabaseOnlyTheBoxShowsAndTheProgramEnds()
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(folder + QStringLiteral("/lumenquill"));
+    program.start(folder + QStringLiteral("/lumenquill"), arguments);
     QVERIFY(program.waitForStarted());
     const auto endProgram = qScopeGuard([&] {
         if (program.state() != QProcess::NotRunning) {

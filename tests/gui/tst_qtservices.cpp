@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The Qt implementations of the message box and the random generator, as the program uses them.
 
 #include "common/ErrorReport.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The window drawn at the display scales users pick (125 %, 150 %, 175 % and 200 % besides 100 %):
 // at a fractional scale a widget's children cover the device pixels next to them, so a frame line
 // drawn on the wrong device row under them is lost.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The order of start-up line 114 (caption, icon, application title) and the seed of the home-page draw.
 
 #include "support/TestWindow.h"

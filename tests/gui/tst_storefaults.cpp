@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "common/Failure.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // What the program does differently on Windows, run as a Windows executable (under Wine on the build
 // machines): backslashes in the program's paths and messages, hidden and system files, program folders
 // with letters beyond ASCII, files saved in the ANSI code page, the home page through explorer, the Jet

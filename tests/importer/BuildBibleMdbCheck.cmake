@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
+
 # The build's bible.mdb step (tools/BuildBibleMdb.cmake) with a stand-in importer: a missing file is
 # imported, the build's own file is imported again when the importer changed, and a file someone
 # put there is never replaced.

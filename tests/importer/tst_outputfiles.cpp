@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The output files of an import: what a killed run left is removed only when it is provably the
 // importer's own, nothing is written through a name another user planted, a file that appeared
 // meanwhile is kept, and files put in place together are all put in place or none.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // lumenquill-import --program-folder: a program folder and a menu entry of the user's own, made by the
 // built importer in a temporary home from a fixture module.
 #include "CommandLine.h"

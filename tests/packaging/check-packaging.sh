@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks what users get: the installed tree, the Debian package, and the installed program started
 # on an X server of its own.
 #
@@ -9,6 +11,10 @@
 #   check-packaging.sh lintian BUILD_DIR SOURCE_DIR   cpack -G DEB, then lintian: only the tags packaging/README.md justifies
 #   check-packaging.sh launch  BUILD_DIR SOURCE_DIR   start <prefix>/bin/lumenquill under Xvfb, find the main window;
 #                                                     data reached through links; a program folder of the user's own
+#
+# With LUMENQUILL_DEB=FILE.deb, deb checks that package instead of making one with cpack; with
+# LUMENQUILL_CHANGES=FILE.changes, lintian checks everything that .changes lists. Both are how
+# scripts/debian-package.sh checks what dpkg-buildpackage built (BUILD_DIR is then its obj-* folder).
 #
 # Exit 0 when every check passes, 1 on the first failure, 77 (skipped) when a tool is missing.
 # Everything is made in one temporary folder, removed on exit with every process the script started.
@@ -27,7 +33,12 @@ hardened=false
 case "$(cache_value LUMENQUILL_HARDENING)" in ON | on | TRUE | true | 1) hardened=true ;; esac
 release_build=false
 case "$(cache_value CMAKE_BUILD_TYPE)" in Release | RelWithDebInfo | MinSizeRel) release_build=true ;; esac
+# debhelper configures with the build type None and takes the optimising, fortifying flags from
+# dpkg-buildflags.
+[ -n "${LUMENQUILL_DEB:-}${LUMENQUILL_CHANGES:-}" ] && [ "$(cache_value CMAKE_BUILD_TYPE)" = None ] && release_build=true
 case "$(cache_value LUMENQUILL_SANITIZE)" in ON | on | TRUE | true | 1) release_build=false ;; esac
+home_page_visit=false
+case "$(cache_value LUMENQUILL_HOME_PAGE_VISIT)" in ON | on | TRUE | true | 1) home_page_visit=true ;; esac
 with_importer=false
 [ -x "$build_dir/bin/lumenquill-import" ] && with_importer=true
 with_jet_reader=false
@@ -122,6 +133,8 @@ check_layout() {
     if $with_importer; then
         [ -f "$folder/lumenquill-import" ] && [ -x "$folder/lumenquill-import" ] || fail "no executable $folder/lumenquill-import"
         check_relative_link "$root/bin/lumenquill-import" "$folder/lumenquill-import"
+        [ -f "$root/share/bash-completion/completions/lumenquill-import" ] ||
+            fail "no bash completion for lumenquill-import where bash-completion looks"
         check_gzip "$root/share/man/man1/lumenquill-import.1.gz"
         zcat "$root/share/man/man1/lumenquill-import.1.gz" | grep -Eq 'program(\\)?-folder' ||
             fail "lumenquill-import(1) does not describe --program-folder (not made from --help?)"
@@ -164,6 +177,11 @@ check_licence() {
         fail "the copyright file is not in the machine-readable format"
     grep -q '^License: GPL-2+$' "$copyright" || fail "the copyright file does not give the program's licence"
     $with_importer || return 0
+    # The source package installs debian/copyright as it stands: it must say what the build writes
+    # from the module, or the two packages would state different licences.
+    cmp -s "$copyright" "$source_dir/debian/copyright" ||
+        fail "debian/copyright differs from the copyright file the build writes from the SWORD module" \
+            "($(diff "$source_dir/debian/copyright" "$copyright" | head -3 | tr '\n' ' '))"
 
     local paragraph conf
     paragraph=$(sed -n '/^Files: bible.mdb$/,/^$/p' "$copyright")
@@ -204,7 +222,8 @@ check_licence() {
     fi
 }
 
-# The changelog is a Debian changelog of this version.
+# The changelog is a Debian changelog of this version; the AppStream metadata's newest release is
+# its newest entry, of the same version and date, with a description.
 check_changelog() {
     local root=$1
     need dpkg-parsechangelog "Debian package dpkg-dev"
@@ -212,6 +231,18 @@ check_changelog() {
     [ "$(dpkg-parsechangelog -l "$work/changelog" -S Source)" = lumenquill ] || fail "the changelog is not lumenquill's"
     [ "$(dpkg-parsechangelog -l "$work/changelog" -S Version)" = "$version" ] ||
         fail "the changelog's last entry is not version $version"
+    local metainfo="$root/share/metainfo/$app_id.metainfo.xml" date release
+    date=$(date -u -d "$(dpkg-parsechangelog -l "$work/changelog" -S Date)" +%F)
+    release=$(grep -m1 '<release ' "$metainfo")
+    [[ $release == *"version=\"$version\""* && $release == *"date=\"$date\""* ]] ||
+        fail "the metadata's newest release is \"$release\", the changelog's is $version of $date"
+    sed -n '/<release /,/<\/release>/p' "$metainfo" | grep -q '<description>' ||
+        fail "the metadata's newest release has no description"
+    grep -q '<binary>lumenquill</binary>' "$metainfo" || fail "the metadata does not provide the binary lumenquill"
+    if $with_importer; then
+        grep -q '<binary>lumenquill-import</binary>' "$metainfo" ||
+            fail "the metadata does not provide the binary lumenquill-import"
+    fi
 }
 
 check_validators() {
@@ -269,9 +300,16 @@ check_lintian() {
     need lintian "Debian package lintian"
     $hardened && $release_build ||
         skip "lintian checks the package of a hardened release build, not of this $(cache_value CMAKE_BUILD_TYPE) build"
-    build_deb "$work/packages"
-    $fixture_package && skip "the build has no imported bible.mdb; a package of a fixture one is not checked with lintian"
-    lintian -I -E --pedantic --no-tag-display-limit "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
+    local checked
+    if [ -n "${LUMENQUILL_CHANGES:-}" ]; then
+        checked=$LUMENQUILL_CHANGES
+    else
+        build_deb "$work/packages"
+        $fixture_package && skip "the build has no imported bible.mdb; a package of a fixture one is not checked with lintian"
+        checked=$deb
+    fi
+    echo "lintian on $(basename "$checked")"
+    lintian -I -E --pedantic --tag-display-limit 0 "$checked" >"$work/lintian.log" 2>"$work/lintian.err"
     grep -E '^[EWIPXO]: ' "$work/lintian.log" || true
     local justified tag unjustified=()
     justified=$(sed -n 's/^| `\([EWIPX]: [a-z0-9][a-z0-9+.-]*\)` |.*/\1/p' "$source_dir/packaging/README.md")
@@ -290,11 +328,17 @@ check_lintian() {
 # Builds the package into <folder> with cpack; sets deb. Without an imported bible.mdb, checks that
 # packaging is refused and packages a fixture database instead (fixture_package=true).
 build_deb() {
-    need cpack "CMake's packager"
     need dpkg-deb "Debian package dpkg"
+    fixture_package=false
+    if [ -n "${LUMENQUILL_DEB:-}" ]; then
+        [ -f "$LUMENQUILL_DEB" ] || fail "no package $LUMENQUILL_DEB"
+        deb=$LUMENQUILL_DEB
+        echo "package: $(basename "$deb")"
+        return
+    fi
+    need cpack "CMake's packager"
     local out=$1
     local extra=()
-    fixture_package=false
     if [ ! -f "$build_dir/bin/bible.mdb" ]; then
         # Without the imported KJV the package must be refused, not built without its text.
         if cpack -G DEB -B "$work/refused" --config "$build_dir/CPackConfig.cmake" >"$work/refused.log" 2>&1; then
@@ -317,20 +361,54 @@ build_deb() {
     echo "package: $(basename "$deb")"
 }
 
+# The control fields of <deb> that debian/control gives: the same text in both packages.
+check_control_fields() {
+    local deb=$1 field expected actual
+    for field in Section Priority Maintainer Homepage; do
+        expected=$(sed -n "s/^$field: //p" "$source_dir/debian/control" | head -1)
+        actual=$(dpkg-deb -f "$deb" "$field")
+        [ "$actual" = "$expected" ] || fail "$field is \"$actual\", debian/control says \"$expected\""
+    done
+    # The binary package's paragraph: its Description, and its relations without substitution variables.
+    local paragraph
+    paragraph=$(awk '/^Package:/ { on = 1 } on' "$source_dir/debian/control")
+    expected=$(awk '/^Description:/ { on = 1; sub(/^Description: /, ""); print; next } on && /^ / { print; next } { on = 0 }' <<<"$paragraph")
+    $home_page_visit || expected=${expected/On about one start in a hundred the program opens the vendor\'s home page
+ in the web browser./This build never opens the vendor\'s home page.}
+    actual=$(dpkg-deb -f "$deb" Description)
+    [ "$actual" = "$expected" ] || fail "the Description differs from debian/control's: $(diff <(echo "$expected") <(echo "$actual") | head -4 | tr '\n' ' ')"
+    relations() { # a field of the paragraph as sorted names, one a line
+        awk -v f="$1:" '$1 == f { on = 1; sub(/^[^:]*:/, ""); print; next } on && /^ / { print; next } { on = 0 }' <<<"$paragraph" |
+            tr ',' '\n' | sed 's/(.*)//; s/ //g' | grep -v '^\$' | grep -v '^$' | sort
+    }
+    for field in Recommends Suggests; do
+        expected=$(relations "$field")
+        [ "$field" = Recommends ] && ! $home_page_visit && expected=$(grep -vx xdg-utils <<<"$expected")
+        actual=$(dpkg-deb -f "$deb" "$field" | tr ',' '\n' | sed 's/(.*)//; s/ //g' | grep -v '^$' | sort)
+        [ "$actual" = "$expected" ] || fail "$field is \"$(echo $actual)\", debian/control says \"$(echo $expected)\""
+    done
+    local name names
+    names=" $(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g' | tr '\n' ' ') "
+    for name in $(relations Depends); do
+        case "$names" in *" $name "*) ;; *) fail "Depends lacks $name, which debian/control names" ;; esac
+    done
+}
+
 check_deb() {
     build_deb "$work/packages"
+    check_control_fields "$deb"
 
     dpkg-deb -x "$deb" "$work/unpacked" || fail "dpkg-deb -x failed"
     check_layout "$work/unpacked/usr"
     [ "$(find "$work/unpacked" -mindepth 1 -maxdepth 1)" = "$work/unpacked/usr" ] || fail "the package installs outside /usr"
     [ "$(dpkg-deb -f "$deb" Package)" = "lumenquill" ] || fail "the package is not named lumenquill"
-    # Installed-Size as dpkg-gencontrol counts it: the bytes of the files and of the links themselves,
-    # 1 KiB a directory, rounded up once; a link to bible.mdb is not a second bible.mdb.
-    local installed_size bytes
+    # Installed-Size as dpkg-gencontrol counts it in a dh build: each file and each link (the length
+    # of its target's name) in whole KiB, 1 KiB a directory, the DEBIAN folder included; a link to
+    # bible.mdb is not a second bible.mdb.
+    local installed_size kib
     installed_size=$(dpkg-deb -f "$deb" Installed-Size)
-    bytes=$(find "$work/unpacked" -printf '%y %s\n' | awk '$1 == "d" { n += 1024; next } { n += $2 } END { print n }')
-    [ "$installed_size" = $(((bytes + 1023) / 1024)) ] ||
-        fail "Installed-Size is $installed_size KiB, the files take $(((bytes + 1023) / 1024)) KiB"
+    kib=$(find "$work/unpacked" -printf '%y %s\n' | awk '$1 == "d" { n += 1; next } { n += int(($2 + 1023) / 1024) } END { print n + 1 }')
+    [ "$installed_size" = "$kib" ] || fail "Installed-Size is $installed_size KiB, the files take $kib KiB"
     echo "Installed-Size: $installed_size KiB"
 
     local depends
@@ -556,8 +634,63 @@ check_program_folder() {
     echo "the program folder's own program found its own bible.mdb and showed its main window"
 }
 
+# What bash offers after the words typed, as an interactive bash with bash-completion offers it on
+# Tab: bash-completion loaded, the installed completion found where it looks (the first Tab on the
+# command loads it), then its function run on the line. One offer a line, sorted.
+complete_line() {
+    local prefix=$1 line=$2
+    env -i HOME="$work/home" PATH="$prefix/bin:/usr/bin:/bin" XDG_DATA_DIRS="$prefix/share" \
+        bash --norc --noprofile -c '
+            source /usr/share/bash-completion/bash_completion
+            cd "$1"
+            COMP_LINE=$2; COMP_POINT=${#COMP_LINE}
+            read -r -a COMP_WORDS <<<"$COMP_LINE"
+            [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            __load_completion lumenquill-import || { echo "no completion found for lumenquill-import" >&2; exit 1; }
+            spec=$(complete -p lumenquill-import) || exit 1
+            function=$(sed -n "s/.*-F \([^ ]*\).*/\1/p" <<<"$spec")
+            "$function" lumenquill-import "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+            printf "%s\n" "${COMPREPLY[@]}" | sort' bash "$work/cwd" "$line"
+}
+
+# The importer's bash completion: its options, the module names that --list prints (from the
+# --sword-path on the line), a .mdb file after --from-jet, folders after --program-folder.
+check_completion() {
+    $with_importer || skip "the build has no importer"
+    [ -f /usr/share/bash-completion/bash_completion ] || skip "bash-completion is not installed (Debian package bash-completion)"
+    install_into "$work/prefix"
+    make_sword_fixture "$work/sword"
+    mkdir -p "$work/home" "$work/cwd/folder"
+    touch "$work/cwd/jet.mdb" "$work/cwd/notes.txt"
+    local line expected actual
+    while IFS='|' read -r line expected; do
+        line=${line//SWORD/$work/sword}
+        actual=$(complete_line "$work/prefix" "$line" | tr '\n' ' ' | sed 's/ $//')
+        [ "$actual" = "$expected" ] || fail "completing \"$line\" offered \"$actual\", not \"$expected\""
+        echo "completing \"$line\": $actual"
+    done <<'LINES'
+lumenquill-import --keep-|--keep-pilcrow --keep-quotes --keep-titles
+lumenquill-import --fr|--from-jet
+lumenquill-import --sword-path SWORD |Fixture
+lumenquill-import --sword-path SWORD F|Fixture
+lumenquill-import --sword-path=SWORD -q |Fixture
+lumenquill-import --sword-path SWORD Fixture no|notes.txt
+lumenquill-import --from-jet |folder jet.mdb
+lumenquill-import --program-folder |folder
+lumenquill-import --sword-path SWORD --list |
+LINES
+    # Every option of --help is offered.
+    local option offered
+    offered=" $(complete_line "$work/prefix" "lumenquill-import --" | tr '\n' ' ') "
+    for option in $("$work/prefix/bin/lumenquill-import" --help | grep -oE '^ +(-[a-z], )?--[a-z-]+' | grep -oE -- '--[a-z-]+'); do
+        [[ $offered == *" $option "* ]] || fail "completing \"--\" does not offer $option"
+    done
+}
+
 case "$mode" in
     install) check_install ;;
+    completion) check_completion ;;
     deb) check_deb ;;
     lintian) check_lintian ;;
     launch) check_launch ;;

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // lumenquill-jet-mutants: opens thousands of damaged copies of a Jet file through the store, as the
 // program would at start-up, and counts what became of them. Not part of the test suite (it takes
 // minutes); build it in a sanitizer build and run it by hand:

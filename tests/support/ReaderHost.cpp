@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // lumenquill-test-reader: the tests' own Jet reader host, the executable the tests' store starts to
 // read a Jet file (UseTestReader.cpp). It serves as the program does, through the same child side;
 // an input that starts with one of the words below does what the word says instead, so that the

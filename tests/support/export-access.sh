@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes what mdb-export (Debian package mdbtools) reads from every table of every Jet file in a
 # folder: OUT/<file without .mdb>/<table>.csv for each user table, MSysObjects and MSysQueries, in
 # mdb-export's default CSV with binary values left out, Booleans as TRUE and FALSE, dates in the C

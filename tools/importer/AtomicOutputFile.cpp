@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // The platform-neutral half of AtomicOutputFile; AtomicOutputFilePosix.cpp and
 // AtomicOutputFileWindows.cpp hold the rest.
 #include "AtomicOutputFile.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // AtomicOutputFile on POSIX systems; the platform-neutral half is AtomicOutputFile.cpp.
 #include "AtomicOutputFile.h"
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // AtomicOutputFile on Windows. Paths are UTF-8. The temporary file is created new (CREATE_NEW, so never
 // through anything planted at its name) and held open without FILE_SHARE_DELETE while the run lasts:
 // that is its lock, since a running import's temporary file cannot be deleted. A leftover is removed

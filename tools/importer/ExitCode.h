@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 // Process exit codes of lumenquill-import; each failure kind has its own code.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // InterruptGuard on Windows: Ctrl+C, Ctrl+Break and the console closing. The first asks the run to stop
 // (it is given a second); a second one, or the second passing, removes the registered files, then the
 // registered folders while empty, and ends the process. While a Hold lives the ending waits.

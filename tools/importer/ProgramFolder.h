@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #pragma once
 
 #include "ExitCode.h"
@@ -45,9 +48,6 @@ public:
     // On any failure the files that were there are as they were, and what this run created is
     // removed again: its temporary files and the folders prepare() made, as long as they are empty.
     ExitCode make(BibleImport& import);
-
-    const std::filesystem::path& folder() const { return m_folder; }
-    const std::filesystem::path& entryFile() const { return m_entryFile; }
 
     // $XDG_DATA_HOME/applications, or $HOME/.local/share/applications; empty without either.
     static std::filesystem::path applicationsFolderFor(const char* xdgDataHome, const char* home);

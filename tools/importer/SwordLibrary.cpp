@@ -1,113 +1,22 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 #include "SwordLibrary.h"
 
-#include "ModuleIndex.h"
-#include "TextEncoding.h"
+#include "StoredVerses.h"
 #include "VerseCleaner.h"
 
-#include <latin1utf8.h>
 #include <localemgr.h>
 #include <markupfiltmgr.h>
-#include <swlog.h>
 #include <swmgr.h>
 #include <swmodule.h>
-#include <utf16utf8.h>
 #include <versekey.h>
-#include <zverse.h>
-#include <zverse4.h>
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 namespace {
-
-// libsword's log, kept while a verse is read so that what libsword reports there
-// ("corrupt data during decompression") fails the import at that verse. Outside a
-// capture, messages go where libsword's own log sends them.
-class CapturingLog final : public sword::SWLog {
-public:
-    static CapturingLog& instance()
-    {
-        // libsword owns its system log and deletes it at exit.
-        static CapturingLog* log = [] {
-            auto* created = new CapturingLog;
-            sword::SWLog::setSystemLog(created);
-            return created;
-        }();
-        return *log;
-    }
-
-    void logMessage(const char* message, int level) const override
-    {
-        if (!m_capturing) {
-            sword::SWLog::logMessage(message, level);
-        } else if (m_first.empty() && level <= LOG_ERROR) {
-            m_first = message != nullptr ? message : "an error";
-            while (!m_first.empty() && std::isspace(static_cast<unsigned char>(m_first.back())))
-                m_first.pop_back();
-        }
-    }
-
-    void start()
-    {
-        m_first.clear();
-        m_capturing = true;
-    }
-    // The first error logged since start(), or empty.
-    std::string stop()
-    {
-        m_capturing = false;
-        return m_first;
-    }
-
-private:
-    bool m_capturing = false;
-    mutable std::string m_first;
-};
-
-// Reaches the module's raw filter list, which libsword keeps protected.
-struct RawFilterAccess : sword::SWModule {
-    static sword::FilterList& of(sword::SWModule& module)
-    {
-        return *(module.*(&RawFilterAccess::rawFilters));
-    }
-};
-
-// The size of the block libsword decompressed last (its text up to the first NUL), which
-// libsword keeps protected.
-struct BlockCache : sword::zVerse {
-    static uint64_t size(const sword::zVerse& blocks) { return blocks.*(&BlockCache::cacheBufSize); }
-};
-struct BlockCache4 : sword::zVerse4 {
-    static uint64_t size(const sword::zVerse4& blocks) { return blocks.*(&BlockCache4::cacheBufSize); }
-};
-
-// Takes the conversion of the module's text to UTF-8 away from libsword and says what it
-// must be converted from. libsword's UTF-16 filter reads until it meets two zero bytes,
-// past the end of a verse that is not UTF-16, and its filters also run over compressed
-// blocks; the importer converts each verse itself, bounded by the verse's size.
-// SCSU, which no module in use has, is still converted by libsword.
-TextEncoding::Source takeOverEncoding(sword::SWModule& module)
-{
-    RawFilterAccess::of(module).remove_if([](sword::SWFilter* filter) {
-        return dynamic_cast<sword::UTF16UTF8*>(filter) != nullptr ||
-               dynamic_cast<sword::Latin1UTF8*>(filter) != nullptr;
-    });
-    switch (module.getEncoding()) {
-    case sword::ENC_LATIN1:
-        return TextEncoding::Source::Latin1;
-    case sword::ENC_UTF16:
-        return TextEncoding::Source::Utf16;
-    default:
-        return TextEncoding::Source::Utf8;
-    }
-}
-
-std::string configEntry(const sword::SWModule& module, const char* key)
-{
-    const char* value = module.getConfigEntry(key);
-    return value != nullptr ? value : "";
-}
 
 std::string lowered(std::string text)
 {
@@ -289,13 +198,7 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
     sword::SWModule* module = m_manager->getModule(name.c_str());
     if (module == nullptr || !isBible(*module))
         return ReadResult::Complete;
-    const TextEncoding::Source encoding = takeOverEncoding(*module);
-    const ModuleIndex index(configEntry(*module, "AbsoluteDataPath"), configEntry(*module, "ModDrv"));
-    const bool rawLayout =
-        index.layout() == ModuleIndex::Layout::RawText || index.layout() == ModuleIndex::Layout::RawText4;
-    const auto* blocks = dynamic_cast<const sword::zVerse*>(module);
-    const auto* blocks4 = dynamic_cast<const sword::zVerse4*>(module);
-    CapturingLog& log = CapturingLog::instance();
+    StoredVerses stored(*module);
 
     sword::VerseKey titles(*dynamic_cast<const sword::VerseKey*>(module->getKey()));
     if (!options.locale.empty())
@@ -305,114 +208,39 @@ SwordLibrary::ReadResult SwordLibrary::readVerses(const std::string& name, const
 
     SourceVerse verse;
     int titledBook = 0;
-    std::string stored;
     std::string text;
     std::string problem;
     // The walk goes over every verse of the versification, not over what libsword's
     // module walk reaches: that ends early, and silently, on a damaged index.
     sword::VerseKey walk(*dynamic_cast<const sword::VerseKey*>(module->getKey()));
     walk.setIntros(false);
-    sword::VerseKey previous(walk);
-    bool hasPrevious = false;
-    ModuleIndex::Entry previousEntry;
-    uint64_t checkedBlock = 0;
-    int checkedTestament = 0;
     for (walk.setPosition(sword::TOP); !walk.popError(); walk.increment()) {
-        const sword::VerseKey* key = &walk;
-        if (key->getChapter() < 1 || key->getVerse() < 1)
+        if (walk.getChapter() < 1 || walk.getVerse() < 1)
             continue;
-        auto damaged = [&](const std::string& what) {
-            damage = std::string(key->getText()) + ": " + what;
-            return ReadResult::Damaged;
-        };
-
         ModuleIndex::Entry entry;
-        if (!index.entry(key->getTestament(), key->getTestamentIndex(), entry, problem))
-            return damaged(problem);
-        // A verse linked to the one before it shares its entry and its text.
-        const bool linked =
-            hasPrevious &&
-            (entry.checked ? entry.size > 0 && entry.block == previousEntry.block &&
-                                 entry.offset == previousEntry.offset && entry.size == previousEntry.size
-                           : module->isLinked(&previous, key));
-        previous.positionFrom(walk);
-        previousEntry = entry;
-        hasPrevious = true;
+        bool linked = false;
+        if (!stored.entryOf(walk, entry, linked, problem) ||
+            (!linked && !stored.read(walk, entry, text, problem))) {
+            damage = std::string(walk.getText()) + ": " + problem;
+            return ReadResult::Damaged;
+        }
         if (linked)
             continue;
-        module->setKey(walk);
-        if (rawLayout && !index.readStored(key->getTestament(), entry, stored, problem))
-            return damaged(problem);
 
-        // The verse exactly as stored, then libsword's raw filters (deciphering) over it,
-        // as libsword itself reads it but without its clean-up of line ends, which would
-        // damage UTF-16 before it is converted.
-        log.start();
-        sword::SWBuf raw;
-        if (entry.checked && entry.size > 0) {
-            if (blocks != nullptr)
-                blocks->zReadText(key->getTestament(), static_cast<long>(entry.offset),
-                                  static_cast<unsigned short>(entry.size), entry.block, raw);
-            else if (blocks4 != nullptr)
-                blocks4->zReadText(key->getTestament(), static_cast<long>(entry.offset), entry.size,
-                                   entry.block, raw);
-            else if (rawLayout)
-                raw.append(stored.data(), stored.size());
-            const size_t readSize = raw.size();
-            module->rawFilter(raw, key);
-            const std::string logged = log.stop();
-            if (!logged.empty())
-                return damaged("libsword reports \"" + logged + "\"");
-            // A block is checked once, when its first verse is read: it must decompress to the size
-            // its entry in the block list gives.
-            if ((blocks != nullptr || blocks4 != nullptr) &&
-                (entry.block != checkedBlock ||
-                 static_cast<unsigned char>(key->getTestament()) != checkedTestament)) {
-                checkedBlock = entry.block;
-                checkedTestament = static_cast<unsigned char>(key->getTestament());
-                const uint64_t decompressed =
-                    blocks != nullptr ? BlockCache::size(*blocks) : BlockCache4::size(*blocks4);
-                if (decompressed != entry.blockBytes) {
-                    return damaged("block " + std::to_string(entry.block) + " decompresses to " +
-                                   std::to_string(decompressed) + " bytes of text, but " +
-                                   (key->getTestament() == 2 ? "nt.bzs" : "ot.bzs") + " gives it " +
-                                   std::to_string(entry.blockBytes));
-                }
-            }
-            if (readSize != entry.size)
-                return damaged("read " + std::to_string(readSize) + " of the " + std::to_string(entry.size) +
-                               " bytes its index promises");
-        } else if (!entry.checked) {
-            raw = module->getRawEntryBuf();
-            const std::string logged = log.stop();
-            if (!logged.empty())
-                return damaged("libsword reports \"" + logged + "\"");
-        } else {
-            log.stop();
-        }
-        if (raw.size() > ModuleIndex::maxVerseBytes)
-            return damaged(std::to_string(raw.size()) + " bytes of text, more than any verse holds");
-        if (!TextEncoding::toUtf8(std::string_view(raw.c_str(), raw.size()), encoding, text, problem)) {
-            const std::string declared = configEntry(*module, "Encoding");
-            return damaged(
-                "the text is " + problem + "; the module's conf declares " +
-                (declared.empty() ? std::string("no Encoding (Latin-1)") : "Encoding=" + declared));
-        }
-
-        verse.bookOrdinal = canonicalBookOrdinal(*key);
+        verse.bookOrdinal = canonicalBookOrdinal(walk);
         if (verse.bookOrdinal != titledBook) {
-            titles.setTestament(key->getTestament());
-            titles.setBook(key->getBook());
+            titles.setTestament(walk.getTestament());
+            titles.setBook(walk.getBook());
             verse.bookTitle = titles.getBookName();
             titledBook = verse.bookOrdinal;
         }
-        verse.chapter = key->getChapter();
-        verse.verse = key->getVerse();
+        verse.chapter = walk.getChapter();
+        verse.verse = walk.getVerse();
         const std::string marked =
             VerseCleaner::markNotes(VerseCleaner::removeTitles(text, options.keepTitles));
         const sword::SWBuf rendered = module->renderText(marked.c_str(), static_cast<int>(marked.size()));
         verse.text.assign(rendered.c_str(), rendered.size());
-        if (!onVerse(verse, key->getIndex() / lastIndex))
+        if (!onVerse(verse, walk.getIndex() / lastIndex))
             return ReadResult::Stopped;
     }
     return ReadResult::Complete;

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Listens to process PID through AT-SPI for SECONDS seconds, as a screen reader does, and prints as
 # JSON what it would announce of each message box: for every window it is told became active, the
 # window's role and name, the texts of its labels and its buttons, read at that moment; and every

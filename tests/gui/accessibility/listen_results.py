@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Listens to the window of process PID through AT-SPI, as a screen reader does, while it does each
 # ACTION in turn, and prints as JSON the text and caret events the text named NAME sent after each.
 #   listen_results.py PID NAME ACTION...

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Reads the window of process PID through AT-SPI, as a screen reader does, and prints what it finds as
 # JSON: the window's role and name, and for the text named NAME its role, states, text and the line
 # (AT-SPI's LINE_START boundary) at each OFFSET.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Lumenquill Software
+// SPDX-License-Identifier: GPL-2.0-or-later
+
 // A stand-in for explorer.exe, put beside tst_windows.exe so that a process the test starts as
 // "explorer" finds it first: it writes its own command line and the show state it was given to the file
 // named by LUMENQUILL_EXPLORER_LOG (UTF-8, two lines), then exits. No browser is started.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Jet campaign: one byte of a book title changed in copies of the Jet KJV; an exit-0 run must hold
 # every verse the source has.
 import os, random, re, shutil, sqlite3, subprocess, sys, tempfile

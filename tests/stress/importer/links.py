@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Planted-links campaign: before each run, links (to victim files outside), leftover-looking files and
 # folders are planted at every name the importer writes, used to write, or could take, in several
 # folder layouts. After the run, every victim and every planted file must be as it was, and every

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Broken-module campaign: damages copies of the installed KJV and counts exit-0 runs whose database
 # differs from the one the intact module gives.
 import hashlib, os, random, shutil, sqlite3, subprocess, sys, tempfile

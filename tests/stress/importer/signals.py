@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Lumenquill Software
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Signal campaign: imports of the installed KJV (to a file, and as a program folder) interrupted by
 # SIGINT, SIGTERM or SIGHUP (once or twice) at random moments. Counts runs that end 0 with a wrong
 # database, and runs that leave anything but a complete result behind.
