@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/BookListAccessible.h"
 #include "app/WindowPlacement.h"
 
 #include "common/Failure.h"
@@ -115,6 +116,9 @@ void Form1::buildControls()
     m_cboBookTitle = new QComboBox(m_frame1);
     m_cboBookTitle->setObjectName(QStringLiteral("cboBookTitle"));
     m_cboBookTitle->setEditable(false);
+    // A reader names the list by the option it belongs to, not by the book it shows.
+    BookListAccessible::install(m_cboBookTitle->objectName());
+    m_cboBookTitle->setAccessibleName(m_option2->text());
     place(m_cboBookTitle, 480, 990, 6810, 345);
 
     const QFont buttonFont = arialBold(11.25);

@@ -143,6 +143,8 @@ private slots:
     void windowIsAFrameAndTheResultsBoxIsNamed();
     void resultsReadOneLineAtATime_data();
     void resultsReadOneLineAtATime();
+    void attributeRunIsTheResultLine_data();
+    void attributeRunIsTheResultLine();
     void caretAndSelectionAreTold();
     void newResultsAreHeard();
     void aLineIsARowOnScreen();
@@ -205,6 +207,11 @@ void TestAccessibilityX11::windowIsAFrameAndTheResultsBoxIsNamed()
     QString shown = lines(12);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(box.value(QStringLiteral("text")).toString(), shown);
+    // The book list is named by the option it belongs to, not by the book it shows.
+    const QJsonArray combos = read.value(QStringLiteral("combos")).toArray();
+    QCOMPARE(combos.size(), 1);
+    QCOMPARE(combos.at(0).toObject().value(QStringLiteral("name")).toString(),
+             QStringLiteral("Search within this book:"));
 }
 
 void TestAccessibilityX11::resultsReadOneLineAtATime_data()
@@ -216,6 +223,7 @@ void TestAccessibilityX11::resultsReadOneLineAtATime_data()
     QTest::newRow("last line of the first paragraph") << 8 << 2;
     QTest::newRow("first line of the second paragraph") << 9 << 0;
     QTest::newRow("last line, at its line end") << 12 << 19;
+    QTest::newRow("the end of the text: the empty line after the last line end") << 13 << 0;
 }
 
 void TestAccessibilityX11::resultsReadOneLineAtATime()
@@ -228,8 +236,8 @@ void TestAccessibilityX11::resultsReadOneLineAtATime()
     int start = 0;
     for (int i = 1; i < line; ++i)
         start += int(all.at(i - 1).size()) + 1;
-    const QString expected = all.at(line - 1) + QLatin1Char('\n');
-    QVERIFY(into < expected.size());
+    const QString expected = line < all.size() ? all.at(line - 1) + QLatin1Char('\n') : QString();
+    QVERIFY(into < expected.size() || (expected.isEmpty() && into == 0));
 
     const QJsonArray read = searchAndRead({start + into})
                                 .value(QStringLiteral("box"))
@@ -241,6 +249,38 @@ void TestAccessibilityX11::resultsReadOneLineAtATime()
     QCOMPARE(found.at(0).toString(), expected);
     QCOMPARE(found.at(1).toInt(), start);
     QCOMPARE(found.at(2).toInt(), start + int(expected.size()));
+}
+
+void TestAccessibilityX11::attributeRunIsTheResultLine_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    // "Ruth 1:1 the verse 1" is 20 characters, its line end the 21st; lines 10 to 12 are 22 long, the
+    // last starting at 235.
+    QTest::newRow("start of the text") << 0 << 0 << 20;
+    QTest::newRow("inside the first line") << 5 << 0 << 20;
+    QTest::newRow("last character of the first line") << 19 << 0 << 20;
+    QTest::newRow("the first line end alone") << 20 << 20 << 21;
+    QTest::newRow("start of the second line") << 21 << 21 << 41;
+    QTest::newRow("inside the last line") << 240 << 235 << 257;
+    QTest::newRow("the end of the text: the last line end") << 258 << 257 << 258;
+}
+
+// A reader builds each line it speaks from the runs of the text's attributes: a run holds its offset.
+void TestAccessibilityX11::attributeRunIsTheResultLine()
+{
+    QFETCH(int, offset);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QCOMPARE(lines(12).size() - 12, 258);
+    const QJsonArray runs = searchAndRead({offset})
+                                .value(QStringLiteral("box"))
+                                .toObject()
+                                .value(QStringLiteral("runs"))
+                                .toArray();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.at(0).toArray(), (QJsonArray{start, end}));
 }
 
 // What the bridge is given as the caret and the selection move, and on a new assignment.
