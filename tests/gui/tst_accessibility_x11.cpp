@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -198,7 +199,17 @@ public:
         m_process.start(python(),
                         QStringList{QStringLiteral(LUMENQUILL_TESTS_DIR "/accessibility/listen_for.py")} +
                             events);
-        m_listening = m_process.waitForReadyRead(30000) && m_process.readLine().trimmed() == "listening";
+        // While it starts, this process answers the registry and the bus.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_listening && m_process.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            m_process.waitForReadyRead(20);
+            while (m_process.canReadLine())
+                m_listening = m_listening || m_process.readLine().trimmed() == "listening";
+        }
+        if (!m_listening)
+            qWarning("stand-in reader failed: %s", m_process.readAllStandardError().constData());
     }
     ~StandInReader()
     {
@@ -449,17 +460,19 @@ void TestAccessibilityX11::assignmentIsToldToThoseWhoListen()
 void TestAccessibilityX11::longTextIsToldInPieces_data()
 {
     QTest::addColumn<QStringList>("texts"); // assigned in turn, after lines(12)
-    QTest::addColumn<int>("piecesBetween"); // pieces told before the next assignment
+    QTest::addColumn<QList<int>>("passes"); // event passes after each assignment, before the next
     const QString longText = longLines(150000);
     const QString otherLong = longLines(90000, QStringLiteral("Job"));
-    QTest::newRow("long after short") << QStringList{longText} << 0;
+    QTest::newRow("long after short") << QStringList{longText} << QList<int>{0};
     QTest::newRow("a little over one piece")
-        << QStringList{longLines(ResultsBoxAccessibleEvents::pieceLength)} << 0;
-    QTest::newRow("short after long") << QStringList{longText, lines(5)} << 1000;
-    QTest::newRow("cleared while the long one is inserted") << QStringList{longText, QString()} << 2;
-    QTest::newRow("long after long, while the first is inserted") << QStringList{longText, otherLong} << 2;
-    QTest::newRow("long after long, while the one before is removed")
-        << QStringList{longText, otherLong, lines(7)} << 1;
+        << QStringList{longLines(ResultsBoxAccessibleEvents::pieceLength)} << QList<int>{0};
+    QTest::newRow("short after long") << QStringList{longText, lines(5)} << QList<int>{1000, 0};
+    QTest::newRow("cleared while the long one is inserted")
+        << QStringList{longText, QString()} << QList<int>{2, 0};
+    QTest::newRow("long after long, while the first is inserted")
+        << QStringList{longText, otherLong} << QList<int>{2, 0};
+    QTest::newRow("short while a long one is removed")
+        << QStringList{longText, otherLong, lines(7)} << QList<int>{1000, 1, 0};
 }
 
 // A long text is told in pieces, one an event pass, none of which a reader would speak (each over
@@ -468,7 +481,7 @@ void TestAccessibilityX11::longTextIsToldInPieces_data()
 void TestAccessibilityX11::longTextIsToldInPieces()
 {
     QFETCH(QStringList, texts);
-    QFETCH(int, piecesBetween);
+    QFETCH(QList<int>, passes);
     auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
     QVERIFY(box);
     m_window->form.setResultsText(lines(12));
@@ -486,12 +499,16 @@ void TestAccessibilityX11::longTextIsToldInPieces()
             shortWholes << text;
     }
     Heard events;
-    for (const QString& text : texts) {
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        const std::size_t before = events.events.size();
         m_window->form.setResultsText(text);
-        // The assignment itself tells no long text.
-        for (const Heard::Event& event : events.events)
-            QVERIFY(event.text.size() <= ResultsBoxAccessibleEvents::pieceLength);
-        for (int pass = 0; pass < piecesBetween && told.telling(); ++pass)
+        // The assignment itself tells nothing of a long change: it is told on later passes.
+        if (told.telling())
+            QCOMPARE(events.events.size(), before);
+        if (text.size() > ResultsBoxAccessibleEvents::pieceLength)
+            QVERIFY(told.telling());
+        for (int pass = 0; pass < passes.at(i) && told.telling(); ++pass)
             QCoreApplication::processEvents();
     }
     QTRY_VERIFY(!told.telling());
