@@ -14,6 +14,7 @@
 #include "store/ScriptureStore.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,6 +23,9 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
 
 #include <limits>
 
@@ -62,6 +66,23 @@ QAccessibleInterface* frameFactory(const QString& className, QObject* object)
     if (className == QLatin1String("Form1") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
+}
+
+// Asks for what the first search would otherwise look up in the desktop's themes while the user waits:
+// the icon of the "Done." box's OK button (the icon theme's files are searched for it) and the
+// hourglass pointer (loaded from the cursor theme). Both are kept by Qt once asked for; nothing shows.
+void prepareThemeLookups(const QWidget& window)
+{
+    const QStyle* style = QApplication::style();
+    const int size = style->pixelMetric(QStyle::PM_ButtonIconSize);
+    const QIcon ok = style->standardIcon(QStyle::SP_DialogOkButton);
+    if (!ok.isNull())
+        (void)ok.pixmap(QSize(size, size), window.devicePixelRatioF());
+    if (QWindow* shown = window.windowHandle()) {
+        QWindow unshown(shown->screen());
+        unshown.create();
+        unshown.setCursor(Qt::WaitCursor);
+    }
 }
 
 void paintButtonWhite(QWidget* button)
@@ -199,6 +220,16 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
     if (!childAt(event->position().toPoint()))
         BackgroundMouseMove();
     QWidget::mouseMoveEvent(event);
+}
+
+void Form1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_themesPrepared) {
+        m_themesPrepared = true;
+        // Once the window is on screen, before the user can click.
+        QTimer::singleShot(0, this, [this] { prepareThemeLookups(*this); });
+    }
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

@@ -81,6 +81,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -95,6 +96,8 @@ private:
     WindowPointer m_pointer;
     CommonDialog m_commonDialog1;
     SkinFramework* m_skinFramework1 = nullptr;
+    // Whether what the first search needs of the desktop's themes is asked for (after the first paint).
+    bool m_themesPrepared = false;
     std::shared_ptr<StoreBackend> m_storeBackend;
     std::unique_ptr<ScriptureStore> m_scriptureStore;
 
