@@ -20,10 +20,10 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QWindow>
 
@@ -69,15 +69,20 @@ QAccessibleInterface* frameFactory(const QString& className, QObject* object)
 }
 
 // Asks for what the first search would otherwise look up in the desktop's themes while the user waits:
-// the icon of the "Done." box's OK button (the icon theme's files are searched for it) and the
-// hourglass pointer (loaded from the cursor theme). Both are kept by Qt once asked for; nothing shows.
-void prepareThemeLookups(const QWidget& window)
+// the icon of the "Done." box's OK button (the icon theme's folders are searched for it), through a box
+// made as that one is and never shown, and the hourglass pointer (loaded from the cursor theme), set on
+// a window that is never shown. Qt keeps both once asked for; nothing shows.
+void prepareThemeLookups(QWidget& window)
 {
-    const QStyle* style = QApplication::style();
-    const int size = style->pixelMetric(QStyle::PM_ButtonIconSize);
-    const QIcon ok = style->standardIcon(QStyle::SP_DialogOkButton);
-    if (!ok.isNull())
-        (void)ok.pixmap(QSize(size, size), window.devicePixelRatioF());
+    {
+        QMessageBox unseen(&window);
+        unseen.setStandardButtons(QMessageBox::Ok);
+        if (QAbstractButton* ok = unseen.button(QMessageBox::Ok)) {
+            ok->ensurePolished();
+            if (!ok->icon().isNull())
+                (void)ok->icon().pixmap(ok->iconSize(), window.devicePixelRatioF());
+        }
+    }
     if (QWindow* shown = window.windowHandle()) {
         QWindow unshown(shown->screen());
         unshown.create();

@@ -185,7 +185,9 @@ OutsideRun timeOutsideClicks(const QString& benchExecutable, const QStringList& 
         QProcess child;
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // LUMENQUILL_BENCH_CLICK_WRAPPER puts a tool before the child itself (strace, perf record).
         QStringList arguments = wrapper;
+        arguments << QProcess::splitCommand(qEnvironmentVariable("LUMENQUILL_BENCH_CLICK_WRAPPER"));
         arguments << benchExecutable << QStringLiteral("--click-child") << folder;
         const QString program = arguments.takeFirst();
         child.start(program, arguments);
