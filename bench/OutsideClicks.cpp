@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <poll.h>
 #include <set>
@@ -28,7 +29,15 @@ class Watcher {
 public:
     explicit Watcher(const QString& display)
     {
-        m_connection = xcb_connect(display.toLatin1().constData(), nullptr);
+        // A server that has just let a client go may refuse the next for a moment.
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (m_connection)
+                xcb_disconnect(m_connection);
+            m_connection = xcb_connect(display.toLatin1().constData(), nullptr);
+            if (!xcb_connection_has_error(m_connection))
+                break;
+            ::poll(nullptr, 0, 100);
+        }
         if (xcb_connection_has_error(m_connection)) {
             m_problem = QStringLiteral("cannot connect to ") + display;
             return;
@@ -97,12 +106,17 @@ public:
             }
             const std::int64_t at = monotonicNanoseconds();
             const uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_MAP_NOTIFY && box == XCB_NONE) {
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                m_placed[created->window] = {created->x, created->y, created->width, created->height};
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                const auto* moved = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                m_placed[moved->window] = {moved->x, moved->y, moved->width, moved->height};
+            } else if (type == XCB_MAP_NOTIFY && box == XCB_NONE) {
+                // Where it is from the events themselves: by the time a question was answered, the box
+                // may be gone again.
                 box = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-                XReply<xcb_get_geometry_reply_t> geometry(
-                    xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, box), nullptr));
-                if (geometry)
-                    area = {geometry->x, geometry->y, geometry->width, geometry->height};
+                area = m_placed[box];
             } else if (type == m_damageEvent && box != XCB_NONE) {
                 const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
                 const bool inside =
@@ -137,6 +151,8 @@ private:
         return colours.size() >= 3;
     }
 
+    // Every top-level window's place, as its creation and its configure events give it.
+    std::map<xcb_window_t, xcb_rectangle_t> m_placed;
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
     uint8_t m_damageEvent = 0;
