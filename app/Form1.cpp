@@ -24,7 +24,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
-#include <QTimer>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <limits>
@@ -233,8 +233,18 @@ void Form1::paintEvent(QPaintEvent* event)
     if (!m_themesPrepared) {
         m_themesPrepared = true;
         // Once the window is on screen, before the user can click.
-        QTimer::singleShot(0, this, [this] { prepareThemeLookups(*this); });
+        m_prepareThemes.start(0, this);
     }
+}
+
+void Form1::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_prepareThemes.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    m_prepareThemes.stop();
+    prepareThemeLookups(*this);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

@@ -7,6 +7,7 @@
 #include "platform/widgets/WindowPointer.h"
 #include "search/SearchForm.h"
 
+#include <QBasicTimer>
 #include <QWidget>
 
 #include <memory>
@@ -82,6 +83,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,6 +100,7 @@ private:
     SkinFramework* m_skinFramework1 = nullptr;
     // Whether what the first search needs of the desktop's themes is asked for (after the first paint).
     bool m_themesPrepared = false;
+    QBasicTimer m_prepareThemes;
     std::shared_ptr<StoreBackend> m_storeBackend;
     std::unique_ptr<ScriptureStore> m_scriptureStore;
 

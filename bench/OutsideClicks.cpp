@@ -50,7 +50,7 @@ public:
             return;
         }
         m_damageEvent = damage->first_event + XCB_DAMAGE_NOTIFY;
-        XReply<xcb_damage_query_version_reply_t>(xcb_damage_query_version_reply(
+        const XReply<xcb_damage_query_version_reply_t> version(xcb_damage_query_version_reply(
             m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr));
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
@@ -252,6 +252,7 @@ OutsideRun timeOutsideClicks(const QString& benchExecutable, const QStringList& 
 double medianOf(const std::vector<OutsideClick>& clicks, double OutsideClick::*figure)
 {
     std::vector<std::int64_t> values;
+    values.reserve(clicks.size());
     for (const OutsideClick& click : clicks)
         values.push_back(std::int64_t(click.*figure * 1e6));
     return medianMilliseconds(values);
@@ -260,6 +261,7 @@ double medianOf(const std::vector<OutsideClick>& clicks, double OutsideClick::*f
 double medianRatio(const std::vector<OutsideClick>& clicks)
 {
     std::vector<std::int64_t> values;
+    values.reserve(clicks.size());
     for (const OutsideClick& click : clicks)
         values.push_back(std::int64_t(click.clickToBoxMs / click.yardstickMs * 1e6));
     return medianMilliseconds(values);
