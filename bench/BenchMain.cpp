@@ -3,10 +3,13 @@
 // server (an Xvfb of its own), there also with the accessibility bridge on (a private D-Bus session);
 // the memory of each run; how the cost grows with a corpus of 1, 3 and 10 times the verses; the
 // start-up of a fresh process; the peers (diatheke, grep) on the same queries; and how the window
-// answers while the results box shows a line of a million characters.
+// answers while the results box shows a line of a million characters. The judged figures are taken
+// from outside the program on the X server (XTest click to the "Done." box painted, XDamage), the first
+// click of fresh processes and later ones, alone, with the accessibility bridge on and with a screen
+// reader listening, each against grep run in the same round.
 //
 //   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N] [--growth-runs N]
-//                    [--long-line-runs N]
+//                    [--long-line-runs N] [--outside-runs N] [--outside-clicks N]
 //                    [--jet FILE]
 //
 // DIR holds bible.mdb (default: the build's program folder); FILE is a Jet bible.mdb of the same text

@@ -50,6 +50,7 @@ void ResultsBoxAccessibleEvents::textGoing(const ResultsText& shown)
         // The reader still believes part of an earlier text: `shown` is told only once that is removed.
         m_coming = ResultsText();
         m_comingFrom = 0;
+        m_inserting = false;
         return;
     }
     // The reader believes `shown`, or the part of it told so far.
@@ -120,7 +121,13 @@ bool ResultsBoxAccessibleEvents::tellPiece()
 
 void ResultsBoxAccessibleEvents::tellCaret()
 {
-    QAccessibleTextCursorEvent caret(m_box, m_caret);
+    // Where the caret is now: it may have moved while a long text was told.
+    int at = m_caret;
+    if (QAccessibleInterface* box = QAccessible::queryAccessibleInterface(m_box)) {
+        if (QAccessibleTextInterface* text = box->textInterface())
+            at = text->cursorPosition();
+    }
+    QAccessibleTextCursorEvent caret(m_box, at);
     QAccessible::updateAccessibility(&caret);
 }
 

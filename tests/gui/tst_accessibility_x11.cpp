@@ -511,6 +511,9 @@ void TestAccessibilityX11::longTextIsToldInPieces()
         for (int pass = 0; pass < passes.at(i) && told.telling(); ++pass)
             QCoreApplication::processEvents();
     }
+    // A caret moved meanwhile is where the last event says it is.
+    if (told.telling())
+        box->setCaretPosition(3);
     QTRY_VERIFY(!told.telling());
     int textEvents = 0;
     for (const Heard::Event& event : events.events) {
@@ -531,6 +534,7 @@ void TestAccessibilityX11::longTextIsToldInPieces()
     QCOMPARE(model, box->displayedText());
     QVERIFY(textEvents > 2);
     QCOMPARE(events.events.back().type, QAccessible::TextCaretMoved);
+    QCOMPARE(events.events.back().position, box->caretPosition());
     m_window->form.setResultsText(lines(12));
 }
 
