@@ -11,6 +11,12 @@ QString& namedBox()
     return name;
 }
 
+QString& namedLabel()
+{
+    static QString name;
+    return name;
+}
+
 QAccessibleInterface* bookListFactory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("QComboBox") && object && object->isWidgetType() &&
@@ -23,9 +29,10 @@ QAccessibleInterface* bookListFactory(const QString& className, QObject* object)
 
 BookListAccessible::BookListAccessible(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
-void BookListAccessible::install(const QString& objectName)
+void BookListAccessible::install(const QString& objectName, const QString& labelName)
 {
     namedBox() = objectName;
+    namedLabel() = labelName;
     static const bool installed = (QAccessible::installFactory(bookListFactory), true);
     Q_UNUSED(installed);
 }
@@ -37,11 +44,27 @@ QComboBox* BookListAccessible::comboBox() const
 
 QString BookListAccessible::text(QAccessible::Text t) const
 {
+#ifndef Q_OS_UNIX
     if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
         return widget()->accessibleName();
+#endif
     if (t == QAccessible::Name || t == QAccessible::Value)
         return comboBox()->currentText();
     return QAccessibleWidget::text(t);
+}
+
+QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+BookListAccessible::relations(QAccessible::Relation match) const
+{
+    auto related = QAccessibleWidget::relations(match);
+    if (!(match & QAccessible::Label) || !widget()->parentWidget())
+        return related;
+    if (QWidget* label =
+            widget()->parentWidget()->findChild<QWidget*>(namedLabel(), Qt::FindDirectChildrenOnly)) {
+        if (QAccessibleInterface* labelling = QAccessible::queryAccessibleInterface(label))
+            related.prepend({labelling, QAccessible::Label});
+    }
+    return related;
 }
 
 QAccessible::State BookListAccessible::state() const

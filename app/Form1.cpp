@@ -143,7 +143,7 @@ void Form1::buildControls()
     m_cboBookTitle->setObjectName(QStringLiteral("cboBookTitle"));
     m_cboBookTitle->setEditable(false);
     // A reader names the list by the option it belongs to, not by the book it shows.
-    BookListAccessible::install(m_cboBookTitle->objectName());
+    BookListAccessible::install(m_cboBookTitle->objectName(), m_option2->objectName());
     m_cboBookTitle->setAccessibleName(m_option2->text());
     place(m_cboBookTitle, 480, 990, 6810, 345);
 

@@ -313,11 +313,15 @@ void TestAccessibilityX11::windowIsAFrameAndTheResultsBoxIsNamed()
     QString shown = lines(12);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(box.value(QStringLiteral("text")).toString(), shown);
-    // The book list is named by the option it belongs to, not by the book it shows.
+    // The book list is labelled by the option it belongs to (then by its frame, as every control in it
+    // is), and still named by the book it shows, which a reader speaks as its value.
     const QJsonArray combos = read.value(QStringLiteral("combos")).toArray();
     QCOMPARE(combos.size(), 1);
-    QCOMPARE(combos.at(0).toObject().value(QStringLiteral("name")).toString(),
-             QStringLiteral("Search within this book:"));
+    const QJsonObject books = combos.at(0).toObject();
+    QCOMPARE(books.value(QStringLiteral("name")).toString(), QStringLiteral("Ruth"));
+    const QJsonArray labels = books.value(QStringLiteral("labels")).toArray();
+    QVERIFY2(!labels.isEmpty(), qPrintable(QJsonDocument(combos).toJson()));
+    QCOMPARE(labels.at(0).toString(), QStringLiteral("Search within this book:"));
 }
 
 void TestAccessibilityX11::resultsReadOneLineAtATime_data()
