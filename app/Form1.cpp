@@ -8,6 +8,7 @@
 #include "platform/widgets/FixedLook.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/ResultsBox.h"
+#include "platform/widgets/ResultsBoxAccessibleEvents.h"
 #include "platform/widgets/SkinFramework.h"
 #include "search/SearchProcedures.h"
 #include "store/RecordSet.h"
@@ -245,6 +246,9 @@ void Form1::timerEvent(QTimerEvent* event)
     }
     m_prepareThemes.stop();
     prepareThemeLookups(*this);
+    // With the accessibility bridge on, which events readers listen for is asked of the registry once;
+    // here rather than at the first search.
+    m_text1->accessibleEvents().listeners().listens(u"Object:TextChanged:Insert");
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
