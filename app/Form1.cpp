@@ -3,6 +3,7 @@
 
 #include "app/Form1.h"
 
+#include "app/BookListAccessible.h"
 #include "app/WindowPlacement.h"
 
 #include "common/Failure.h"
@@ -10,20 +11,25 @@
 #include "platform/widgets/FixedLook.h"
 #include "platform/widgets/PushButton.h"
 #include "platform/widgets/ResultsBox.h"
+#include "platform/widgets/ResultsBoxAccessibleEvents.h"
 #include "platform/widgets/SkinFramework.h"
 #include "search/SearchProcedures.h"
 #include "store/RecordSet.h"
 #include "store/ScriptureStore.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimerEvent>
+#include <QWindow>
 
 #include <limits>
 
@@ -64,6 +70,28 @@ QAccessibleInterface* frameFactory(const QString& className, QObject* object)
     if (className == QLatin1String("Form1") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
+}
+
+// Asks for what the first search would otherwise look up in the desktop's themes while the user waits:
+// the icon of the "Done." box's OK button (the icon theme's folders are searched for it), through a box
+// made as that one is and never shown, and the hourglass pointer (loaded from the cursor theme), set on
+// a window that is never shown. Qt keeps both once asked for; nothing shows.
+void prepareThemeLookups(QWidget& window)
+{
+    {
+        QMessageBox unseen(&window);
+        unseen.setStandardButtons(QMessageBox::Ok);
+        if (QAbstractButton* ok = unseen.button(QMessageBox::Ok)) {
+            ok->ensurePolished();
+            if (!ok->icon().isNull())
+                (void)ok->icon().pixmap(ok->iconSize(), window.devicePixelRatioF());
+        }
+    }
+    if (QWindow* shown = window.windowHandle()) {
+        QWindow unshown(shown->screen());
+        unshown.create();
+        unshown.setCursor(Qt::WaitCursor);
+    }
 }
 
 void paintButtonWhite(QWidget* button)
@@ -118,6 +146,9 @@ void Form1::buildControls()
     m_cboBookTitle = new QComboBox(m_frame1);
     m_cboBookTitle->setObjectName(QStringLiteral("cboBookTitle"));
     m_cboBookTitle->setEditable(false);
+    // A reader names the list by the option it belongs to, not by the book it shows.
+    BookListAccessible::install(m_cboBookTitle->objectName(), m_option2->objectName());
+    m_cboBookTitle->setAccessibleName(m_option2->text());
     place(m_cboBookTitle, 480, 990, 6810, 345);
 
     const QFont buttonFont = arialBold(11.25);
@@ -198,6 +229,29 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
     if (!childAt(event->position().toPoint()))
         BackgroundMouseMove();
     QWidget::mouseMoveEvent(event);
+}
+
+void Form1::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!m_themesPrepared) {
+        m_themesPrepared = true;
+        // Once the window is on screen, before the user can click.
+        m_prepareThemes.start(0, this);
+    }
+}
+
+void Form1::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_prepareThemes.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    m_prepareThemes.stop();
+    prepareThemeLookups(*this);
+    // With the accessibility bridge on, which events readers listen for is asked of the registry once;
+    // here rather than at the first search.
+    m_text1->accessibleEvents().listeners().listens(u"Object:TextChanged:Insert");
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)

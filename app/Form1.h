@@ -10,6 +10,7 @@
 #include "platform/widgets/WindowPointer.h"
 #include "search/SearchForm.h"
 
+#include <QBasicTimer>
 #include <QWidget>
 
 #include <memory>
@@ -84,6 +85,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -98,6 +101,9 @@ private:
     WindowPointer m_pointer;
     CommonDialog m_commonDialog1;
     SkinFramework* m_skinFramework1 = nullptr;
+    // Whether what the first search needs of the desktop's themes is asked for (after the first paint).
+    bool m_themesPrepared = false;
+    QBasicTimer m_prepareThemes;
     std::shared_ptr<StoreBackend> m_storeBackend;
     std::unique_ptr<ScriptureStore> m_scriptureStore;
 

@@ -7,24 +7,31 @@
 // the memory of each run; how the cost grows with a corpus of 1, 3 and 10 times the verses; the
 // start-up of a fresh process; the peers (diatheke, grep) on the same queries; and how the window
 // answers while the results box shows a line of a million characters; and how the functions of a
-// rebuilt stored query grow with the length of their text.
+// rebuilt stored query grow with the length of their text. The judged figures are taken from outside
+// the program on the X server (XTest click to the "Done." box painted, XDamage), the first click of
+// fresh processes and later ones, alone, with the accessibility bridge on and with a screen reader
+// listening, each against grep run in the same round.
 //
 //   lumenquill-bench [--folder DIR] [--runs N] [--startup-runs N] [--peer-runs N] [--growth-runs N]
-//                    [--long-line-runs N] [--function-runs N]
+//                    [--long-line-runs N] [--function-runs N] [--outside-runs N] [--outside-clicks N]
 //                    [--jet FILE]
 //
 // DIR holds bible.mdb (default: the build's program folder); FILE is a Jet bible.mdb of the same text
 // (default: the shared KJV fixture, when it is there; "" leaves it out). Each measuring run is a process
 // of its own; the walk is timed in this one.
 
+#include "BenchXServer.h"
 #include "ChildRun.h"
+#include "ClickChild.h"
 #include "LongLineTiming.h"
 #include "PeerTimings.h"
 #include "ScaledCorpus.h"
 #include "StartupTiming.h"
 #include "StoredQueryTiming.h"
 #include "WalkTimings.h"
-#include "harness/OwnXServer.h"
+#ifdef LUMENQUILL_BENCH_OUTSIDE
+#include "OutsideClicks.h"
+#endif
 
 #include "store/JetReaderHost.h"
 
@@ -48,6 +55,8 @@ struct Options {
     int growthRuns = 5;
     int longLineRuns = 3;
     int functionRuns = 3;
+    int outsideRuns = 5;
+    int outsideClicks = 5;
     QString jet = QStringLiteral(LUMENQUILL_JET_FIXTURE);
 };
 
@@ -71,6 +80,10 @@ Options parse(int argc, char** argv)
             options.longLineRuns = value.toInt();
         else if (name == "--function-runs")
             options.functionRuns = value.toInt();
+        else if (name == "--outside-runs")
+            options.outsideRuns = value.toInt();
+        else if (name == "--outside-clicks")
+            options.outsideClicks = value.toInt();
         else if (name == "--jet")
             options.jet = value;
         else
@@ -81,7 +94,7 @@ Options parse(int argc, char** argv)
 
 const char* verdict(bool met)
 {
-    return met ? "met" : "MISSED";
+    return met ? "MET" : "MISSED";
 }
 
 double mb(long kilobytes)
@@ -128,24 +141,156 @@ void printRun(const char* title, const ChildReport& report, const std::map<QStri
 }
 
 // A private D-Bus session in which the desktop says a screen reader runs, and a stand-in for one listens
-// to the events a reader asks for (when pyatspi is installed). The bench child runs inside it.
-QStringList screenReaderSession(const QString& dbusRunSession)
+// to the events a reader asks for (when pyatspi is installed and `withReader`). The bench child runs
+// inside it.
+QStringList screenReaderSession(const QString& dbusRunSession, bool withReader = true)
 {
     const QString script = QStringLiteral(
         "dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus "
         "org.freedesktop.DBus.Properties.Set "
         "string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true >/dev/null || exit 3\n"
         "reader=\n"
-        "if /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then\n"
+        "if [ \"$LUMENQUILL_BENCH_READER\" = 1 ] && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then\n"
         "  /usr/bin/python3 " LUMENQUILL_BENCH_DIR "/listening_reader.py & reader=$!\n"
         "  sleep 1\n"
         "fi\n"
         "\"$@\"; status=$?\n"
         "[ -n \"$reader\" ] && kill $reader\n"
         "exit $status\n");
-    return {dbusRunSession, QStringLiteral("--"), QStringLiteral("/bin/sh"), QStringLiteral("-c"),
-            script,         QStringLiteral("sh")};
+    return {QStringLiteral("/usr/bin/env"),
+            QStringLiteral("LUMENQUILL_BENCH_READER=") +
+                (withReader ? QStringLiteral("1") : QStringLiteral("0")),
+            dbusRunSession,
+            QStringLiteral("--"),
+            QStringLiteral("/bin/sh"),
+            QStringLiteral("-c"),
+            script,
+            QStringLiteral("sh")};
 }
+
+#ifdef LUMENQUILL_BENCH_OUTSIDE
+// The searches as the user meets them on the X server, from outside the program (OutsideClicks): the
+// program alone, with the accessibility bridge on and nobody listening, with a screen reader listening,
+// and the reader at ten times the KJV; each figure beside its target.
+void printOutside(const QString& self, const Options& options, const PeerTimings& peers, const QString& work)
+{
+    if (options.outsideRuns <= 0)
+        return;
+    std::printf(
+        "\non the X server, measured from outside (XTest click released to the \"Done.\" box painted, "
+        "XDamage; %d fresh processes, %d clicks per query each; yardstick: grep run just before each "
+        "click)\n",
+        options.outsideRuns, options.outsideClicks);
+    const BenchXServer display;
+    if (display.display().isEmpty()) {
+        std::printf("  not run: no Xvfb (%s)\n", qPrintable(display.problem()));
+        return;
+    }
+    const std::vector<OutsideQuery> queries{{QStringLiteral("the"), QStringLiteral("the")},
+                                            {QStringLiteral("a"), QStringLiteral("a")},
+                                            {QStringLiteral("%"), QStringLiteral("%")}};
+    const auto grep = [&peers](const OutsideQuery& query) { return peers.grepOnce(query.text); };
+    const QStringList plain{QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                            QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=")};
+    const QStringList bridge{QStringLiteral("QT_QPA_PLATFORM=xcb"),
+                             QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")};
+    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    const bool accessible = !session.isEmpty() &&
+                            !QStandardPaths::findExecutable(QStringLiteral("dbus-send")).isEmpty() &&
+                            QFile::exists(QStringLiteral("/usr/libexec/at-spi-bus-launcher"));
+
+    const OutsideRun alone = timeOutsideClicks(self, {}, plain, display.display(), options.folder, queries,
+                                               options.outsideRuns, options.outsideClicks, grep);
+    const std::vector<OutsideQuery> the{queries[0]};
+    OutsideRun unheard;
+    OutsideRun heard;
+    OutsideRun heardTen;
+    if (accessible) {
+        unheard = timeOutsideClicks(self, screenReaderSession(session, false), bridge, display.display(),
+                                    options.folder, the, options.outsideRuns, options.outsideClicks, grep);
+        heard = timeOutsideClicks(self, screenReaderSession(session, true), bridge, display.display(),
+                                  options.folder, the, options.outsideRuns, options.outsideClicks, grep);
+        const QString ten = work + QStringLiteral("/outside-x10");
+        buildScaledCorpus(options.folder, ten, 10);
+        heardTen = timeOutsideClicks(self, screenReaderSession(session, true), bridge, display.display(), ten,
+                                     the, 1, 3, grep);
+        QFile::remove(ten + QStringLiteral("/bible.mdb"));
+    } else {
+        unheard.problem = heard.problem = heardTen.problem =
+            QStringLiteral("dbus-run-session, dbus-send or at-spi2-core is not installed");
+    }
+
+    const auto row = [](const char* what, const OutsideRun& run, std::size_t q, bool first) {
+        if (!run.problem.isEmpty() || q >= run.first.size()) {
+            std::printf("  %-44s not run (%s)\n", what, qPrintable(run.problem));
+            return;
+        }
+        const std::vector<OutsideClick>& clicks = first ? run.first[q] : run.later[q];
+        long peak = 0;
+        for (const OutsideClick& click : clicks)
+            peak = std::max(peak, click.peakKilobytes);
+        double block = 0;
+        for (const OutsideClick& click : clicks)
+            block = std::max(block, click.longestBlockMs);
+        std::printf("  %-44s %8.1f ms  grep %6.1f ms  %5.2fx  longest block %6.1f ms  peak %6.1f MB\n", what,
+                    medianOf(clicks, &OutsideClick::clickToBoxMs),
+                    medianOf(clicks, &OutsideClick::yardstickMs), medianRatio(clicks), block, mb(peak));
+    };
+    row("\"the\", the first click of a fresh process", alone, 0, true);
+    row("\"the\", later clicks", alone, 0, false);
+    row("\"a\", later clicks", alone, 1, false);
+    row("\"%\", later clicks", alone, 2, false);
+    row("\"the\", bridge on, nobody listening", unheard, 0, false);
+    row("\"the\", a screen reader listening", heard, 0, false);
+    row("\"the\", a reader listening, 10 x KJV", heardTen, 0, false);
+
+    std::printf("\ntargets (on the X server, as the user meets them):\n");
+    const auto target = [](const char* figure, double value, const char* unit, double bound,
+                           const char* yardstick) {
+        std::printf("  %-62s %8.2f%s  bound %8.2f%s (%s)  %s\n", figure, value, unit, bound, unit, yardstick,
+                    verdict(value <= bound));
+    };
+    const auto blocks = [](const OutsideRun& run) {
+        double block = 0;
+        for (const auto& clicks : {run.first, run.later})
+            for (const auto& query : clicks)
+                for (const OutsideClick& click : query)
+                    block = std::max(block, click.longestBlockMs);
+        return block;
+    };
+    const auto peakOf = [](const OutsideRun& run, std::size_t q) {
+        long peak = 0;
+        for (const OutsideClick& click : run.later[q])
+            peak = std::max(peak, click.peakKilobytes);
+        return mb(peak);
+    };
+    if (alone.problem.isEmpty()) {
+        target("\"the\", first click of a fresh process, x grep -Fic the", medianRatio(alone.first[0]), "x",
+               1.0, "grep in the same round");
+        target("\"the\", later clicks, x grep -Fic the", medianRatio(alone.later[0]), "x", 1.0,
+               "grep in the same round");
+        target("\"a\", later clicks, x grep -Fic a", medianRatio(alone.later[1]), "x", 1.2,
+               "grep in the same round");
+        target("\"%\", later clicks, x grep -c ''", medianRatio(alone.later[2]), "x", 1.2,
+               "grep in the same round");
+        target("peak RSS after \"the\" on X", peakOf(alone, 0), "MB", 45, "fixed");
+    }
+    if (alone.problem.isEmpty() && unheard.problem.isEmpty())
+        target("\"the\", bridge on and nobody listening, x bridge off",
+               medianRatio(unheard.later[0]) / medianRatio(alone.later[0]), "x", 1.1,
+               "each against its own rounds' grep");
+    if (alone.problem.isEmpty() && heard.problem.isEmpty())
+        target("\"the\", a screen reader listening, x without one",
+               medianRatio(heard.later[0]) / medianRatio(alone.later[0]), "x", 1.5,
+               "each against its own rounds' grep");
+    if (heard.problem.isEmpty())
+        target("longest block of the window, a reader listening, 1 x KJV", blocks(heard), "ms", 16,
+               "one frame");
+    if (heardTen.problem.isEmpty())
+        target("longest block of the window, a reader listening, 10 x KJV", blocks(heardTen), "ms", 50,
+               "fixed");
+}
+#endif
 
 } // namespace
 
@@ -164,6 +309,8 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--child") == 0)
         return runChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(),
                         QString::fromUtf8(argv[4]).split(QLatin1Char(',')));
+    if (argc == 3 && std::strcmp(argv[1], "--click-child") == 0)
+        return runClickChild(argc, argv, argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "--long-line-child") == 0)
         return runLongLineChild(argc, argv, QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
 
@@ -178,6 +325,8 @@ int main(int argc, char** argv)
         all << query.label;
     const QStringList few{QStringLiteral("the"), QStringLiteral("Melchizedek"), QStringLiteral("a")};
 
+    QTemporaryDir work;
+    const PeerTimings peerTimings(options.folder, work.path());
     const StartupTiming startup = timeStartup(self, options.folder, options.startupRuns);
     const StartupTiming bareStartup = timeStartup(self, QString(), options.startupRuns);
     const ChildReport offscreen = runChildProcess(self, {}, {QStringLiteral("QT_QPA_PLATFORM=offscreen")},
@@ -185,9 +334,9 @@ int main(int argc, char** argv)
     ChildReport x11;
     ChildReport x11Accessible;
     {
-        const OwnXServer display(QStringLiteral("1280x1024x24"));
+        const BenchXServer display;
         if (display.display().isEmpty()) {
-            x11.problem = x11Accessible.problem = QStringLiteral("no Xvfb");
+            x11.problem = x11Accessible.problem = QStringLiteral("no Xvfb: ") + display.problem();
         } else {
             const QStringList xcb{QStringLiteral("QT_QPA_PLATFORM=xcb"),
                                   QStringLiteral("DISPLAY=") + display.display(),
@@ -208,7 +357,6 @@ int main(int argc, char** argv)
         }
     }
 
-    QTemporaryDir work;
     // The Jet file beside the SQLite one: its start-up and its memory after "the".
     StartupTiming jetStartup;
     ChildReport jet;
@@ -225,11 +373,8 @@ int main(int argc, char** argv)
     const WalkTiming walk = timeWalk(options.folder, QStringLiteral("the"), options.runs);
 
     std::map<QString, PeerTiming> peers;
-    {
-        const PeerTimings peerTimings(options.folder, work.path());
-        for (const BenchQuery& query : benchQueries())
-            peers[query.label] = peerTimings.time(query, options.peerRuns, options.runs);
-    }
+    for (const BenchQuery& query : benchQueries())
+        peers[query.label] = peerTimings.time(query, options.peerRuns, options.runs);
 
     std::printf("lumenquill-bench on %s, %d clicks per query\n", qPrintable(options.folder), options.runs);
     printRun("offscreen", offscreen, peers);
@@ -278,7 +423,7 @@ int main(int argc, char** argv)
                     options.longLineRuns);
         std::vector<std::pair<const char*, QStringList>> platforms{
             {"offscreen", {QStringLiteral("QT_QPA_PLATFORM=offscreen")}}};
-        const OwnXServer display(QStringLiteral("1280x1024x24"));
+        const BenchXServer display;
         if (!display.display().isEmpty())
             platforms.push_back(
                 {"X server",
@@ -331,6 +476,10 @@ int main(int argc, char** argv)
     if (jetStartup.books > 0)
         std::printf("start-up, Jet %s: %.1f ms (%d books listed)\n", qPrintable(options.jet),
                     jetStartup.medianMs, jetStartup.books);
+
+#ifdef LUMENQUILL_BENCH_OUTSIDE
+    printOutside(self, options, peerTimings, work.path());
+#endif
 
     std::printf("\ntargets (offscreen):\n");
     const auto target = [](const char* figure, double value, const char* unit, double bound,

@@ -90,3 +90,11 @@ PeerTiming PeerTimings::time(const BenchQuery& query, int diathekeRuns, int grep
     timing.grepCount = output.trimmed().toInt();
     return timing;
 }
+
+long long PeerTimings::grepOnce(const QString& text) const
+{
+    const QStringList arguments = text == QLatin1String("%")
+                                      ? QStringList{QStringLiteral("-c"), QString(), m_bibleText}
+                                      : QStringList{QStringLiteral("-Fic"), text, m_bibleText};
+    return runOnce(QStringLiteral("grep"), arguments, nullptr);
+}

@@ -22,6 +22,9 @@ public:
     PeerTimings(const QString& folder, const QString& workFolder);
 
     PeerTiming time(const BenchQuery& query, int diathekeRuns, int grepRuns) const;
+    // One run of the grep yardstick for `text` over every verse, in nanoseconds ("%", every verse,
+    // is `grep -c ''`).
+    long long grepOnce(const QString& text) const;
 
 private:
     QString m_bibleText;

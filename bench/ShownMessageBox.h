@@ -16,7 +16,7 @@
 
 // The program's own message box (QtMessageBox), pressed by the bench as soon as it is painted, so that
 // a search is timed to the box the user waits for and "Done." never waits for a hand. onShow(prompt)
-// runs as a box is asked for; shownAt() is when the last one was first painted.
+// runs as a box is asked for, onClosed() once it is closed; shownAt() is when the last one was first painted.
 class ShownMessageBox : public QObject, public MessageBoxService {
 public:
     explicit ShownMessageBox(const ApplicationObject& application) : m_box(application) {}
@@ -30,10 +30,14 @@ public:
         qApp->installEventFilter(this);
         m_box.show(prompt, style, title);
         qApp->removeEventFilter(this);
+        if (onClosed)
+            onClosed();
     }
     std::int64_t shownAt() const { return m_shownAt; }
 
     std::function<void(const QString&)> onShow;
+    // Runs once the box is closed.
+    std::function<void()> onClosed;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

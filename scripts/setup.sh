@@ -48,6 +48,8 @@ if ! $program_only; then
         bash-completion debhelper
         # tests and bench: the window read through AT-SPI on a private D-Bus session
         dbus-daemon dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+        # bench: clicks measured from outside the program (XTest, XDamage)
+        libxcb-xtest0-dev libxcb-damage0-dev
         # tests and screenshots: the window under dark desktop themes; screenshots taken with ImageMagick
         qt6-gtk-platformtheme adwaita-qt6 gnome-themes-extra imagemagick
         # scripts/check.sh

@@ -5,8 +5,8 @@
 
 #include "platform/core/ResultsTextBuilder.h"
 #include "platform/widgets/ResultsBoxAccessible.h"
+#include "platform/widgets/ResultsBoxAccessibleEvents.h"
 
-#include <QAccessible>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <utility>
 
-ResultsBox::ResultsBox(QWidget* parent) : QAbstractScrollArea(parent), m_layouts(m_text, margin)
+ResultsBox::ResultsBox(QWidget* parent)
+    : QAbstractScrollArea(parent), m_layouts(m_text, margin),
+      m_accessibleEvents(new ResultsBoxAccessibleEvents(this))
 {
     ResultsBoxAccessible::install();
     setAccessibleName(QStringLiteral("Results"));
@@ -56,6 +58,7 @@ void ResultsBox::setResults(const QString& text)
 void ResultsBox::setResultsUtf8(QByteArray utf8)
 {
     // The old text goes before the new one is indexed, so the two are never held at once.
+    m_accessibleEvents->textGoing(m_text);
     clearText();
     ResultsText text;
     try {
@@ -73,31 +76,13 @@ void ResultsBox::setResultsText(ResultsText text)
     m_autoScroll.stop();
     m_selecting = false;
     m_mightDrag = false;
+    m_accessibleEvents->textGoing(m_text);
     clearText();
     m_text = std::move(text);
     m_layouts.reset();
     updateScrollBar();
     viewport()->update();
-    announceText();
-}
-
-void ResultsBox::announceText()
-{
-    const int removedLength = std::exchange(m_shownLength, m_text.length());
-    if (!QAccessible::isActive())
-        return;
-    // As a text box tells a new text: the old one removed (by its length: the old text is gone, and
-    // readers have read it already), the new one inserted, and where the caret is.
-    if (removedLength > 0) {
-        QAccessibleTextRemoveEvent removed(this, 0, QString(removedLength, QLatin1Char(' ')));
-        QAccessible::updateAccessibility(&removed);
-    }
-    if (m_text.length() > 0) {
-        QAccessibleTextInsertEvent inserted(this, 0, m_text.text());
-        QAccessible::updateAccessibility(&inserted);
-    }
-    QAccessibleTextCursorEvent caret(this, m_caret);
-    QAccessible::updateAccessibility(&caret);
+    m_accessibleEvents->textCame(m_text, m_caret);
 }
 
 QString ResultsBox::selectedText() const

@@ -17,6 +17,7 @@
 #include <optional>
 
 class QMenu;
+class ResultsBoxAccessibleEvents;
 
 // The read-only results box (Text1). It keeps the exact UTF-8 text last given to it, CR LF line ends
 // included, for saving and copying, and shows that text with each line end as a line break, every
@@ -43,7 +44,8 @@ public:
 
     // Replace everything the box shows and holds, in one assignment; the selection goes and the caret
     // goes to the start. Throw (std::bad_alloc) only when memory runs out, and then leave the box empty:
-    // the old text is let go before the new one is indexed, so that the two are never held at once.
+    // the old text is let go before the new one is indexed, so that the two are never held at once
+    // (unless a screen reader listens for the removed text and is yet to be told it).
     void setResults(const QString& text);
     // Takes the bytes as they are, without a copy.
     void setResultsUtf8(QByteArray utf8);
@@ -53,6 +55,8 @@ public:
     // The exact text last given; empty at first.
     QString results() const { return m_text.results(); }
     const ResultsText& text() const { return m_text; }
+    // What a screen reader is told as the text changes.
+    ResultsBoxAccessibleEvents& accessibleEvents() { return *m_accessibleEvents; }
 
     static constexpr bool isReadOnly() { return true; }
 
@@ -131,7 +135,6 @@ private:
     };
 
     void clearText() noexcept;
-    void announceText();
     const ResultsLayout::Piece& pieceOf(int segment) const;
     int rowsOf(int segment) const { return qMax(1, pieceOf(segment).text.lineCount()); }
     qreal availableWidth() const;
@@ -174,8 +177,8 @@ private:
     mutable ResultsLayout m_layouts;
     // The top of the view scrolled to the end, found from the last segments alone; unset when unknown.
     mutable std::optional<Row> m_bottom;
-    // The length of the text last shown, kept while a new one is indexed: what a reader is told went.
-    int m_shownLength = 0;
+    // What a screen reader is told of a new text.
+    ResultsBoxAccessibleEvents* m_accessibleEvents = nullptr;
 
     Row m_top;
     bool m_settingScrollBar = false;

@@ -157,8 +157,12 @@ QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundary
         *endOffset = count;
         return text(0, count);
     }
-    if (offset == count && count > 0 && boundaryType != QAccessible::CharBoundary)
-        offset = count - 1; // the end of the text reads as its last line
+    // The end of the text is in its last line, which is empty after a last line end; a word or a
+    // sentence there is the one before it.
+    const bool lineOrParagraph =
+        boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary;
+    if (offset == count && count > 0 && boundaryType != QAccessible::CharBoundary && !lineOrParagraph)
+        offset = count - 1;
     int start = 0;
     int end = 0;
     // A line is a row on screen, a paragraph a result line; the rest is found in the piece of the line
@@ -170,7 +174,7 @@ QString ResultsBoxAccessible::textAtOffset(int offset, QAccessible::TextBoundary
     else
         box()->pieceAround(offset, &start, &end);
     QString piece = text(start, end);
-    if (boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary) {
+    if (lineOrParagraph) {
         *startOffset = start;
         *endOffset = end;
         return piece;
@@ -238,6 +242,27 @@ void ResultsBoxAccessible::scrollToSubstring(int startIndex, int endIndex)
 
 QString ResultsBoxAccessible::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    // As a plain text box answers: the whole text has one format, and a run is the text of the result
+    // line holding the offset, or that line's line end alone. The caret (-2) and the end of the text
+    // (-1, or the count) read as the character before it.
+    const int count = characterCount();
+    if (offset == -2)
+        offset = cursorPosition();
+    if (offset == -1 || offset == count)
+        offset = count - 1;
+    if (offset < 0 || offset > count) {
+        *startOffset = *endOffset = -1;
+        return QString();
+    }
+    const int line = box()->lineAt(offset);
+    const int start = box()->lineStart(line);
+    const int end = box()->lineEnd(line);
+    if (offset < end) {
+        *startOffset = start;
+        *endOffset = end;
+    } else {
+        *startOffset = end;
+        *endOffset = box()->isLastLine(line) ? end : end + 1;
+    }
     return QString();
 }

@@ -9,7 +9,9 @@ class ResultsBox;
 
 // What a screen reader reads of the results box: a read-only, multi-line text named "Results", whose
 // text is the text shown with every line end a plain "\n". A line is a row on screen (a wrapped result
-// line is several), a paragraph is one result line. Offsets are the box's own (one character per line
+// line is several), a paragraph is one result line; the end of the text is in the last line (empty
+// after a last line end). The text has one format: an attribute run is a result line's text, or its
+// line end alone. Offsets are the box's own (one character per line
 // end), so the caret, the selection and the character boxes are the box's; a caret or a selection set
 // through the interface is scrolled into view.
 class ResultsBoxAccessible : public QAccessibleWidget, public QAccessibleTextInterface {

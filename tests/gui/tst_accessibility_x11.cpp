@@ -12,12 +12,15 @@
 #include "support/TestWindow.h"
 
 #include "platform/core/ApplicationObject.h"
+#include "platform/widgets/AccessibilityListeners.h"
 #include "platform/widgets/QtServices.h"
 #include "platform/widgets/ResultsBox.h"
+#include "platform/widgets/ResultsBoxAccessibleEvents.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
@@ -89,48 +92,147 @@ QStringList eventsOf(const QJsonValue& action)
         if (event.contains(QStringLiteral("textLength")) && type == QLatin1String("insert"))
             events.last() +=
                 QStringLiteral(" text %1").arg(event.value(QStringLiteral("textLength")).toInt());
+        if (type == QLatin1String("delete"))
+            events.last() += QStringLiteral(" text ") + event.value(QStringLiteral("text")).toString();
     }
     return events;
 }
 
-// The accessibility events the results box sends, with the caret or selection they carry.
-std::vector<QString>* heard = nullptr;
-
-void listen(QAccessibleEvent* event)
+// Long verses, `length` displayed characters or a little more.
+QString longLines(int length, const QString& book = QStringLiteral("Ruth"))
 {
-    if (!heard)
-        return;
-    switch (event->type()) {
-    case QAccessible::TextCaretMoved:
-        heard->push_back(QStringLiteral("caret %1")
-                             .arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
-        break;
-    case QAccessible::TextSelectionChanged: {
-        auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
-        heard->push_back(QStringLiteral("selection %1-%2")
-                             .arg(selection->selectionStart())
-                             .arg(selection->selectionEnd()));
-        break;
-    }
-    case QAccessible::VisibleDataChanged:
-        heard->push_back(QStringLiteral("changed"));
-        break;
-    case QAccessible::TextInserted:
-        heard->push_back(QStringLiteral("inserted %1")
-                             .arg(static_cast<QAccessibleTextInsertEvent*>(event)->textInserted().size()));
-        break;
-    case QAccessible::TextRemoved:
-        heard->push_back(QStringLiteral("removed %1")
-                             .arg(static_cast<QAccessibleTextRemoveEvent*>(event)->textRemoved().size()));
-        break;
-    case QAccessible::TextUpdated:
-    case QAccessible::ValueChanged:
-        heard->push_back(QStringLiteral("text"));
-        break;
-    default:
-        break;
-    }
+    QString text;
+    for (int verse = 1; text.size() < length; ++verse)
+        text += QStringLiteral("%1 2:%2 ").arg(book).arg(verse) +
+                QStringLiteral("and the word went on ").repeated(30) + QStringLiteral("\r\n");
+    return text;
 }
+
+// Records the accessibility events sent while it lives (they reach no bridge meanwhile).
+class Heard {
+public:
+    struct Event {
+        QAccessible::Event type;
+        int position;
+        QString text;
+    };
+    Heard()
+    {
+        current = this;
+        QAccessible::installUpdateHandler(record);
+    }
+    ~Heard()
+    {
+        QAccessible::installUpdateHandler(nullptr);
+        current = nullptr;
+    }
+    Heard(const Heard&) = delete;
+    Heard& operator=(const Heard&) = delete;
+
+    // "caret 3", "selection 1-2", "removed 20" (its length), "inserted 20".
+    std::vector<QString> described() const
+    {
+        std::vector<QString> out;
+        for (const Event& event : events) {
+            switch (event.type) {
+            case QAccessible::TextCaretMoved:
+                out.push_back(QStringLiteral("caret %1").arg(event.position));
+                break;
+            case QAccessible::TextSelectionChanged:
+                out.push_back(event.text);
+                break;
+            case QAccessible::TextRemoved:
+                out.push_back(QStringLiteral("removed %1").arg(event.text.size()));
+                break;
+            case QAccessible::TextInserted:
+                out.push_back(QStringLiteral("inserted %1").arg(event.text.size()));
+                break;
+            default:
+                out.push_back(QStringLiteral("other %1").arg(int(event.type)));
+                break;
+            }
+        }
+        return out;
+    }
+
+    std::vector<Event> events;
+
+private:
+    static void record(QAccessibleEvent* event)
+    {
+        if (!current)
+            return;
+        switch (event->type()) {
+        case QAccessible::TextCaretMoved:
+            current->events.push_back(
+                {event->type(), static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition(), {}});
+            break;
+        case QAccessible::TextSelectionChanged: {
+            auto* selection = static_cast<QAccessibleTextSelectionEvent*>(event);
+            current->events.push_back({event->type(), 0,
+                                       QStringLiteral("selection %1-%2")
+                                           .arg(selection->selectionStart())
+                                           .arg(selection->selectionEnd())});
+            break;
+        }
+        case QAccessible::TextInserted: {
+            auto* inserted = static_cast<QAccessibleTextInsertEvent*>(event);
+            current->events.push_back({event->type(), inserted->changePosition(), inserted->textInserted()});
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            auto* removed = static_cast<QAccessibleTextRemoveEvent*>(event);
+            current->events.push_back({event->type(), removed->changePosition(), removed->textRemoved()});
+            break;
+        }
+        case QAccessible::TextUpdated:
+        case QAccessible::ValueChanged:
+            current->events.push_back({event->type(), 0, {}});
+            break;
+        default:
+            break;
+        }
+    }
+    static inline Heard* current = nullptr;
+};
+
+// A screen reader's stand-in in another process, registered for `events` (none: registered for
+// nothing) while it lives.
+class StandInReader {
+public:
+    explicit StandInReader(const QStringList& events)
+    {
+        m_process.start(python(),
+                        QStringList{QStringLiteral(LUMENQUILL_TESTS_DIR "/accessibility/listen_for.py")} +
+                            events);
+        // While it starts, this process answers the registry and the bus.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_listening && m_process.state() != QProcess::NotRunning && waited.elapsed() < 30000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            m_process.waitForReadyRead(20);
+            while (m_process.canReadLine())
+                m_listening = m_listening || m_process.readLine().trimmed() == "listening";
+        }
+        if (!m_listening)
+            qWarning("stand-in reader failed: %s", m_process.readAllStandardError().constData());
+    }
+    ~StandInReader()
+    {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+        // The registry forgets what it asked for once it is gone.
+        QTest::qWait(50);
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    QProcess m_process;
+    bool m_listening = false;
+};
 
 QString lines(int count)
 {
@@ -149,7 +251,13 @@ private slots:
     void windowIsAFrameAndTheResultsBoxIsNamed();
     void resultsReadOneLineAtATime_data();
     void resultsReadOneLineAtATime();
+    void attributeRunIsTheResultLine_data();
+    void attributeRunIsTheResultLine();
     void caretAndSelectionAreTold();
+    void assignmentIsToldToThoseWhoListen_data();
+    void assignmentIsToldToThoseWhoListen();
+    void longTextIsToldInPieces_data();
+    void longTextIsToldInPieces();
     void newResultsAreHeard();
     void aLineIsARowOnScreen();
     void caretSetByAReaderIsScrolledIntoView();
@@ -212,6 +320,15 @@ void TestAccessibilityX11::windowIsAFrameAndTheResultsBoxIsNamed()
     QString shown = lines(12);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(box.value(QStringLiteral("text")).toString(), shown);
+    // The book list is labelled by the option it belongs to (then by its frame, as every control in it
+    // is), and still named by the book it shows, which a reader speaks as its value.
+    const QJsonArray combos = read.value(QStringLiteral("combos")).toArray();
+    QCOMPARE(combos.size(), 1);
+    const QJsonObject books = combos.at(0).toObject();
+    QCOMPARE(books.value(QStringLiteral("name")).toString(), QStringLiteral("Ruth"));
+    const QJsonArray labels = books.value(QStringLiteral("labels")).toArray();
+    QVERIFY2(!labels.isEmpty(), qPrintable(QJsonDocument(combos).toJson()));
+    QCOMPARE(labels.at(0).toString(), QStringLiteral("Search within this book:"));
 }
 
 void TestAccessibilityX11::resultsReadOneLineAtATime_data()
@@ -223,6 +340,7 @@ void TestAccessibilityX11::resultsReadOneLineAtATime_data()
     QTest::newRow("last line of the first paragraph") << 8 << 2;
     QTest::newRow("first line of the second paragraph") << 9 << 0;
     QTest::newRow("last line, at its line end") << 12 << 19;
+    QTest::newRow("the end of the text: the empty line after the last line end") << 13 << 0;
 }
 
 void TestAccessibilityX11::resultsReadOneLineAtATime()
@@ -235,8 +353,8 @@ void TestAccessibilityX11::resultsReadOneLineAtATime()
     int start = 0;
     for (int i = 1; i < line; ++i)
         start += int(all.at(i - 1).size()) + 1;
-    const QString expected = all.at(line - 1) + QLatin1Char('\n');
-    QVERIFY(into < expected.size());
+    const QString expected = line < all.size() ? all.at(line - 1) + QLatin1Char('\n') : QString();
+    QVERIFY(into < expected.size() || (expected.isEmpty() && into == 0));
 
     const QJsonArray read = searchAndRead({start + into})
                                 .value(QStringLiteral("box"))
@@ -250,23 +368,46 @@ void TestAccessibilityX11::resultsReadOneLineAtATime()
     QCOMPARE(found.at(2).toInt(), start + int(expected.size()));
 }
 
-// What the bridge is given as the caret and the selection move, and on a new assignment.
+void TestAccessibilityX11::attributeRunIsTheResultLine_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    // "Ruth 1:1 the verse 1" is 20 characters, its line end the 21st; lines 10 to 12 are 22 long, the
+    // last starting at 235.
+    QTest::newRow("start of the text") << 0 << 0 << 20;
+    QTest::newRow("inside the first line") << 5 << 0 << 20;
+    QTest::newRow("last character of the first line") << 19 << 0 << 20;
+    QTest::newRow("the first line end alone") << 20 << 20 << 21;
+    QTest::newRow("start of the second line") << 21 << 21 << 41;
+    QTest::newRow("inside the last line") << 240 << 235 << 257;
+    QTest::newRow("the end of the text: the last line end") << 258 << 257 << 258;
+}
+
+// A reader builds each line it speaks from the runs of the text's attributes: a run holds its offset.
+void TestAccessibilityX11::attributeRunIsTheResultLine()
+{
+    QFETCH(int, offset);
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QCOMPARE(lines(12).size() - 12, 258);
+    const QJsonArray runs = searchAndRead({offset})
+                                .value(QStringLiteral("box"))
+                                .toObject()
+                                .value(QStringLiteral("runs"))
+                                .toArray();
+    QCOMPARE(runs.size(), 1);
+    QCOMPARE(runs.at(0).toArray(), (QJsonArray{start, end}));
+}
+
+// What the bridge is given as the caret and the selection move.
 void TestAccessibilityX11::caretAndSelectionAreTold()
 {
     QVERIFY(QAccessible::isActive());
     auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
     QVERIFY(box);
-    std::vector<QString> events;
-    heard = &events;
-    QAccessible::installUpdateHandler(listen);
-    box->setCaretPosition(3);
-    events.clear();
-    // An assignment tells that the old text went and the new one came, and where the caret is.
-    m_window->form.setResultsText(lines(3));
-    const std::vector<QString> assigned{QStringLiteral("removed %1").arg(lines(12).size() - 12),
-                                        QStringLiteral("inserted %1").arg(lines(3).size() - 3), "caret 0"};
-    QCOMPARE(events, assigned);
-    events.clear();
+    box->setCaretPosition(0);
+    Heard events;
     for (auto [key, modifiers] : {std::pair{Qt::Key_Right, Qt::NoModifier},
                                   {Qt::Key_Right, Qt::ShiftModifier},
                                   {Qt::Key_Right, Qt::ShiftModifier},
@@ -274,9 +415,137 @@ void TestAccessibilityX11::caretAndSelectionAreTold()
         QTest::keyClick(box, key, modifiers);
     const std::vector<QString> moved{"caret 1", "selection 1-2", "caret 2", "selection 1-3",
                                      "caret 3", "selection 2-2", "caret 2"};
-    QCOMPARE(events, moved);
-    QAccessible::installUpdateHandler(nullptr);
-    heard = nullptr;
+    QCOMPARE(events.described(), moved);
+}
+
+void TestAccessibilityX11::assignmentIsToldToThoseWhoListen_data()
+{
+    QTest::addColumn<QStringList>("asked"); // what the stand-in reader asks for, as pyatspi names it
+    QTest::addColumn<QStringList>("told");
+    const QString removed = QStringLiteral("removed 258");
+    const QString inserted = QStringLiteral("inserted 63");
+    const QString caret = QStringLiteral("caret 0");
+    QTest::newRow("nobody listening") << QStringList() << QStringList{caret};
+    QTest::newRow("a reader of the caret alone")
+        << QStringList{"object:text-caret-moved"} << QStringList{caret};
+    QTest::newRow("a reader of every text change")
+        << QStringList{"object:text-changed", "object:text-caret-moved"}
+        << QStringList{removed, inserted, caret};
+    QTest::newRow("a reader of insertions")
+        << QStringList{"object:text-changed:insert"} << QStringList{inserted, caret};
+    QTest::newRow("a reader of removals")
+        << QStringList{"object:text-changed:delete"} << QStringList{removed, caret};
+    QTest::newRow("a reader of every object event")
+        << QStringList{"object:"} << QStringList{removed, inserted, caret};
+}
+
+// An assignment tells that the old text went (the text itself) and the new one came, and where the
+// caret is; a text change only where a reader listens for it, so nobody listening costs nothing.
+void TestAccessibilityX11::assignmentIsToldToThoseWhoListen()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, told);
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    m_window->form.setResultsText(lines(12));
+    StandInReader reader(asked);
+    QVERIFY(reader.listening());
+    AccessibilityListeners& listeners = box->accessibleEvents().listeners();
+    QTRY_COMPARE(listeners.listens(u"Object:TextChanged:Delete"),
+                 told.contains(QStringLiteral("removed 258")));
+    QTRY_COMPARE(listeners.listens(u"Object:TextChanged:Insert"),
+                 told.contains(QStringLiteral("inserted 63")));
+
+    Heard events;
+    m_window->form.setResultsText(lines(3));
+    QCOMPARE(events.described(), std::vector<QString>(told.begin(), told.end()));
+    QString before = lines(12);
+    before.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const Heard::Event& event : events.events) {
+        if (event.type == QAccessible::TextRemoved)
+            QCOMPARE(event.text, before);
+    }
+    m_window->form.setResultsText(lines(12));
+}
+
+void TestAccessibilityX11::longTextIsToldInPieces_data()
+{
+    QTest::addColumn<QStringList>("texts"); // assigned in turn, after lines(12)
+    QTest::addColumn<QList<int>>("passes"); // event passes after each assignment, before the next
+    const QString longText = longLines(150000);
+    const QString otherLong = longLines(90000, QStringLiteral("Job"));
+    QTest::newRow("long after short") << QStringList{longText} << QList<int>{0};
+    QTest::newRow("a little over one piece")
+        << QStringList{longLines(ResultsBoxAccessibleEvents::pieceLength)} << QList<int>{0};
+    QTest::newRow("short after long") << QStringList{longText, lines(5)} << QList<int>{1000, 0};
+    QTest::newRow("cleared while the long one is inserted")
+        << QStringList{longText, QString()} << QList<int>{2, 0};
+    QTest::newRow("long after long, while the first is inserted")
+        << QStringList{longText, otherLong} << QList<int>{2, 0};
+    QTest::newRow("short while a long one is removed")
+        << QStringList{longText, otherLong, lines(7)} << QList<int>{1000, 1, 0};
+}
+
+// A long text is told in pieces, one an event pass, none of which a reader would speak (each over
+// 1,000 characters); what a reader builds from the events is the text shown, however soon the next
+// assignment comes.
+void TestAccessibilityX11::longTextIsToldInPieces()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, passes);
+    auto* box = m_window->form.findChild<ResultsBox*>(QStringLiteral("Text1"));
+    QVERIFY(box);
+    m_window->form.setResultsText(lines(12));
+    StandInReader reader({QStringLiteral("object:text-changed")});
+    QVERIFY(reader.listening());
+    ResultsBoxAccessibleEvents& told = box->accessibleEvents();
+    QTRY_VERIFY(told.listeners().listens(u"Object:TextChanged:Insert"));
+
+    QString model = box->displayedText();
+    // A text of 1,000 characters or fewer is told whole, as a reader may speak it; no piece is that short.
+    QStringList shortWholes{model};
+    for (QString text : texts) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (text.size() <= 1000)
+            shortWholes << text;
+    }
+    Heard events;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString& text = texts.at(i);
+        const std::size_t before = events.events.size();
+        m_window->form.setResultsText(text);
+        // The assignment itself tells nothing of a long change: it is told on later passes.
+        if (told.telling())
+            QCOMPARE(events.events.size(), before);
+        if (text.size() > ResultsBoxAccessibleEvents::pieceLength)
+            QVERIFY(told.telling());
+        for (int pass = 0; pass < passes.at(i) && told.telling(); ++pass)
+            QCoreApplication::processEvents();
+    }
+    // A caret moved meanwhile is where the last event says it is.
+    if (told.telling())
+        box->setCaretPosition(3);
+    QTRY_VERIFY(!told.telling());
+    int textEvents = 0;
+    for (const Heard::Event& event : events.events) {
+        if (event.type == QAccessible::TextRemoved) {
+            QCOMPARE(model.mid(event.position, event.text.size()), event.text);
+            model.remove(event.position, event.text.size());
+        } else if (event.type == QAccessible::TextInserted) {
+            QVERIFY(event.position <= model.size());
+            model.insert(event.position, event.text);
+        } else {
+            continue;
+        }
+        ++textEvents;
+        QVERIFY2(event.text.size() > 1000 || shortWholes.contains(event.text),
+                 qPrintable(QString::number(event.text.size())));
+        QVERIFY(event.text.size() <= ResultsBoxAccessibleEvents::pieceLength);
+    }
+    QCOMPARE(model, box->displayedText());
+    QVERIFY(textEvents > 2);
+    QCOMPARE(events.events.back().type, QAccessible::TextCaretMoved);
+    QCOMPARE(events.events.back().position, box->caretPosition());
     m_window->form.setResultsText(lines(12));
 }
 
@@ -289,11 +558,15 @@ void TestAccessibilityX11::newResultsAreHeard()
         listenThroughAtSpi({QStringLiteral("click:Start Searching"), QStringLiteral("click:Clear Search")});
     QCOMPARE(heard.size(), 2);
     const QStringList searched = eventsOf(heard.at(0));
-    const QStringList expected{QStringLiteral("delete 0 %1").arg(length),
+    QString shown = lines(12);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The removed text is the text itself, not blanks of its length.
+    const QStringList expected{QStringLiteral("delete 0 %1 text %2").arg(length).arg(shown),
                                QStringLiteral("insert 0 %1 text %1").arg(length)};
     QVERIFY2(searched.mid(0, 2) == expected, qPrintable(searched.join(", ")));
     const QStringList cleared = eventsOf(heard.at(1));
-    QVERIFY2(cleared.contains(QStringLiteral("delete 0 %1").arg(length)), qPrintable(cleared.join(", ")));
+    QVERIFY2(cleared.contains(QStringLiteral("delete 0 %1 text %2").arg(length).arg(shown)),
+             qPrintable(cleared.join(", ")));
     QVERIFY2(!cleared.join(",").contains(QLatin1String("insert")), qPrintable(cleared.join(", ")));
     QCOMPARE(m_window->form.resultsText(), QString());
     m_window->search(QStringLiteral("the"));

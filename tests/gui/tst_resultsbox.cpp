@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 
 #include "platform/core/ResultsTextBuilder.h"
+#include "platform/widgets/AccessibilityListeners.h"
 #include "platform/widgets/ResultsBox.h"
 #include "platform/widgets/ResultsLayout.h"
 
@@ -74,6 +75,8 @@ QString clipboardText()
 class TestResultsBox : public QObject {
     Q_OBJECT
 private slots:
+    void listenerNamesCoverTheirEvents_data();
+    void listenerNamesCoverTheirEvents();
     void keepsTheExactTextAndShowsItsLines();
     void givesBackTheExactText_data();
     void givesBackTheExactText();
@@ -1089,6 +1092,33 @@ void TestResultsBox::copyUsesTheSystemLineEnds()
     QGuiApplication::clipboard()->clear();
     press(&box, {"Ctrl+C"});
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+void TestResultsBox::listenerNamesCoverTheirEvents_data()
+{
+    QTest::addColumn<QString>("registered");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("covered");
+    const QString insert = QStringLiteral("Object:TextChanged:Insert");
+    QTest::newRow("the same name") << insert << insert << true;
+    QTest::newRow("its category") << "Object:TextChanged" << insert << true;
+    QTest::newRow("every object event") << "Object:" << insert << true;
+    QTest::newRow("every event") << "" << insert << true;
+    QTest::newRow("a reader library's spelling") << "object:text-changed" << insert << true;
+    QTest::newRow("a detail of it") << "Object:TextChanged:Insert:system" << insert << true;
+    QTest::newRow("another detail") << "Object:TextChanged:Delete" << insert << false;
+    QTest::newRow("a name that only begins the same") << "Object:Text" << insert << false;
+    QTest::newRow("another category") << "Object:TextCaretMoved" << insert << false;
+    QTest::newRow("another kind") << "Focus:" << insert << false;
+}
+
+// Who receives an event, by the name a reader registered.
+void TestResultsBox::listenerNamesCoverTheirEvents()
+{
+    QFETCH(QString, registered);
+    QFETCH(QString, event);
+    QFETCH(bool, covered);
+    QCOMPARE(AccessibilityListeners::covers(registered, event), covered);
 }
 
 QTEST_MAIN(TestResultsBox)

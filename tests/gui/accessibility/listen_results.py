@@ -35,6 +35,7 @@ def main():
         entry = {"type": event.type, "start": event.detail1, "length": event.detail2}
         if event.type.startswith("object:text-changed"):
             entry["textLength"] = len(event.any_data or "")
+            entry["text"] = event.any_data or ""
         heard[-1]["events"].append(entry)
 
     def act(index):

@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Lumenquill Software
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Reads the window of process PID through AT-SPI, as a screen reader does, and prints what it finds as
-# JSON: the window's role and name, and for the text named NAME its role, states, text and the line
-# (AT-SPI's LINE_START boundary) at each OFFSET.
+# JSON: the window's role and name, the name of each of its combo boxes and what labels it, and for the text named NAME its role,
+# states, text, and at each OFFSET the line (AT-SPI's LINE_START boundary) and the attribute run.
 #   read_results.py PID NAME OFFSET...
 import json
 import sys
@@ -32,6 +32,25 @@ def application(pid):
     return app
 
 
+def find_all(node, test, found, depth=0):
+    if node is None or depth > 20:
+        return found
+    if test(node):
+        found.append(node)
+    for i in range(node.childCount):
+        find_all(node.getChildAtIndex(i), test, found, depth + 1)
+    return found
+
+
+def labels(node):
+    """The names of what labels NODE, in the order a reader speaks them."""
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
 def main():
     pid, name, offsets = int(sys.argv[1]), sys.argv[2], [int(a) for a in sys.argv[3:]]
     app = application(pid)
@@ -39,7 +58,8 @@ def main():
         return
     window = app.getChildAtIndex(0)
     box = find(window, lambda n: n.name == name)
-    out = {"window": {"role": window.getRoleName(), "name": window.name}}
+    combos = find_all(window, lambda n: n.getRoleName() == "combo box", [])
+    out = {"window": {"role": window.getRoleName(), "name": window.name}, "combos": [{"name": c.name, "labels": labels(c)} for c in combos]}
     if box is not None:
         text = box.queryText()
         states = box.getState()
@@ -49,6 +69,7 @@ def main():
             "multiLine": states.contains(pyatspi.STATE_MULTI_LINE),
             "text": text.getText(0, text.characterCount),
             "lines": [list(text.getTextAtOffset(o, pyatspi.TEXT_BOUNDARY_LINE_START)) for o in offsets],
+            "runs": [list(text.getAttributes(o)[1:]) for o in offsets],
         }
     print(json.dumps(out))
 
