@@ -10,12 +10,14 @@
 #include "store/engines/JetQuery.h"
 #include "store/engines/JetStream.h"
 #include "store/engines/SqliteDatabase.h"
+#include "store/engines/VerseArray.h"
 
 #include <QStringList>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -37,6 +39,9 @@ QString quoted(const QByteArray& identifier)
 
 struct Connection {
     sqlite3* db = nullptr;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     ~Connection() { sqlite3_close_v2(db); }
     void exec(const QString& sql)
     {
@@ -179,10 +184,31 @@ void insertRow(Connection& connection, sqlite3_stmt* insert, JetStream::Reader& 
     sqlite3_reset(insert);
 }
 
+// A connection to an in-memory database that a second connection, on another thread, can fill.
+int sharedFlags()
+{
+    return (SqliteDatabase::connectionFlags() & ~SQLITE_OPEN_NOMUTEX) | SQLITE_OPEN_FULLMUTEX |
+           SQLITE_OPEN_URI | SQLITE_OPEN_SHAREDCACHE;
+}
+
+// Whether BibleTable can be filled on a thread of its own, while the book list is read.
+bool canFillLater()
+{
+    return sqlite3_threadsafe() != 0 && sqlite3_compileoption_used("OMIT_SHARED_CACHE") == 0;
+}
+
+// BibleTable's rows in the reader's stream, put into the database after the rest (fillVerses).
+struct VerseRows {
+    QByteArray table;
+    std::uint32_t columns = 0;
+    TableRows rows;
+};
+
 // Loads the tables of the reader's stream into `db`, each in the order the file holds its rows
 // (BibleTable by chapter and verse, nulls first, when both are whole-number columns, so that the
-// searches need no sort). Returns whether BibleTable was put in that order.
-bool load(Connection& connection, const QByteArray& stream)
+// searches need no sort). Returns whether BibleTable was (or will be) put in that order. With
+// `later`, BibleTable is made but left empty, its rows noted there for fillVerses.
+bool load(Connection& connection, const QByteArray& stream, std::optional<VerseRows>* later = nullptr)
 {
     using namespace JetStream;
     Reader in(stream);
@@ -220,10 +246,15 @@ bool load(Connection& connection, const QByteArray& stream)
                 kinds.push_back(Kind(kind));
             }
             TableRows rows = indexRows(in, columns, orderColumns(name, columnNames, kinds));
-            putInOrder(rows, versesInOrder);
             const std::size_t end = in.position();
-
             connection.exec(QStringLiteral("CREATE TABLE %1(%2)").arg(quoted(name), definitions.join(", ")));
+            if (later && name.compare("BibleTable", Qt::CaseInsensitive) == 0) {
+                versesInOrder = versesInOrder || rows.keys.size() == rows.starts.size();
+                *later = VerseRows{name, columns, std::move(rows)};
+                continue;
+            }
+            putInOrder(rows, versesInOrder);
+
             QStringList placeholders;
             for (std::uint32_t c = 1; c <= columns; ++c)
                 placeholders << QStringLiteral("?%1").arg(c);
@@ -241,6 +272,53 @@ bool load(Connection& connection, const QByteArray& stream)
         throw Failure(QStringLiteral("the reader's answer is damaged"));
     }
     return versesInOrder;
+}
+
+// Puts BibleTable's rows, noted by load, into the database `name` (a shared in-memory one) over a
+// connection of its own, then reads the verse array from it with `select` (none when it is empty).
+std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByteArray& stream, VerseRows verses,
+                                             const QByteArray& select)
+{
+    Connection connection;
+    if (sqlite3_open_v2(name.constData(), &connection.db, sharedFlags(), nullptr) != SQLITE_OK ||
+        SqliteDatabase::setUpConnection(connection.db) != SQLITE_OK)
+        throw Failure(QStringLiteral("out of memory"));
+    JetStream::Reader in(stream);
+    try {
+        bool sorted = false;
+        putInOrder(verses.rows, sorted);
+        QStringList placeholders;
+        for (std::uint32_t c = 1; c <= verses.columns; ++c)
+            placeholders << QStringLiteral("?%1").arg(c);
+        connection.exec(QStringLiteral("BEGIN"));
+        Statement insert(connection.db, QStringLiteral("INSERT INTO %1 VALUES(%2)")
+                                            .arg(quoted(verses.table), placeholders.join(", ")));
+        for (const std::uint32_t start : verses.rows.starts)
+            insertRow(connection, insert.handle, in, start, verses.columns);
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (const JetStream::Reader::Damaged&) {
+        throw Failure(QStringLiteral("the reader's answer is damaged"));
+    }
+    return select.isEmpty() ? nullptr : VerseArray::load(connection.db, select, QByteArray());
+}
+
+// Whether the book list reads BibleTable, through the stored queries it reads or not: then it waits
+// for the table to be filled.
+bool bookListReadsVerses(sqlite3* db)
+{
+    bool reads = false;
+    const auto note = [](void* reads, int action, const char* table, const char*, const char*,
+                         const char*) {
+        if (action == SQLITE_READ && table && QByteArray(table).compare("BibleTable", Qt::CaseInsensitive) == 0)
+            *static_cast<bool*>(reads) = true;
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(db, note, &reads);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "select * from qryBooktitles", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    return reads;
 }
 
 struct QueryObject {
@@ -417,26 +495,46 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     image = QByteArray();
 
     bool presorted = false;
+    // BibleTable is filled on a thread of its own while the program goes on starting (the book list
+    // needs only the catalogue, the stored queries and the tables they name): over a second
+    // connection to the same in-memory database, since a connection is never used by two threads.
+    std::optional<VerseRows> later;
+    const bool fillLater = canFillLater();
+    static std::atomic<unsigned> opened{0};
+    const QByteArray name = "file:lumenquill-jet-" +
+                            QByteArray::number(++opened) + "?mode=memory&cache=shared";
     auto connection = std::make_unique<Connection>();
-    if (sqlite3_open_v2(":memory:", &connection->db, SqliteDatabase::connectionFlags(), nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_open_v2(fillLater ? name.constData() : ":memory:", &connection->db,
+                        fillLater ? sharedFlags() : SqliteDatabase::connectionFlags(), nullptr) != SQLITE_OK ||
         SqliteDatabase::setUpConnection(connection->db) != SQLITE_OK)
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
+    bool booksReadVerses = false;
     try {
-        presorted = load(*connection, stream);
-        stream = QByteArray();
+        presorted = load(*connection, stream, fillLater ? &later : nullptr);
+        if (!later)
+            stream = QByteArray();
         if (const auto query = storedQuery(*connection, QStringLiteral("qryBooktitles"))) {
             Readers readers;
             rebuild(*connection, QStringLiteral("qryBooktitles"), *query, readers);
         }
         connection->exec(QStringLiteral("PRAGMA query_only = 1"));
+        booksReadVerses = later && bookListReadsVerses(connection->db);
     } catch (const Failure& failure) {
         throw Failure(
             QStringLiteral("'%1' cannot be read as a Jet database: %2").arg(path, failure.description()));
     }
     sqlite3* db = connection->db;
     connection->db = nullptr;
-    return SqliteDatabase::fromConnection(db, path, presorted);
+    if (!later)
+        return SqliteDatabase::fromConnection(db, path, presorted);
+    auto fill = [name, stream, verses = std::make_shared<VerseRows>(std::move(*later))](
+                    const QByteArray& select) { return fillVerses(name, stream, std::move(*verses), select); };
+    try {
+        return SqliteDatabase::fromConnection(db, path, presorted, fill, booksReadVerses);
+    } catch (const Failure& failure) {
+        throw Failure(
+            QStringLiteral("'%1' cannot be read as a Jet database: %2").arg(path, failure.description()));
+    }
 }
 
 } // namespace JetDatabase
