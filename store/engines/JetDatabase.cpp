@@ -6,18 +6,31 @@
 #include "common/Failure.h"
 #include "store/JetReaderHost.h"
 #include "store/engines/ChildProcess.h"
+#include "store/engines/DatabaseFile.h"
 #include "store/engines/JetHeader.h"
 #include "store/engines/JetQuery.h"
 #include "store/engines/JetStream.h"
 #include "store/engines/SqliteDatabase.h"
 #include "store/engines/VerseArray.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -461,7 +474,146 @@ QString rebuiltSql(Connection& connection, const QueryObject& query, Readers& re
     return JetQuery::toSql(parts, query.flags);
 }
 
+// What the reader answered on a file read ahead of its open, and what tells whether the open reads
+// the same bytes: the bytes given to the reader on Windows; elsewhere, where the reader reads the file
+// itself, the file's identity and its last change (a write to the file changes its ctime).
+struct ReadAnswer {
+#ifdef _WIN32
+    QByteArray image;
+#else
+    struct stat identity {};
+#endif
+    std::optional<ChildProcess::Answer> answer; // none when it is not a Jet file
+};
+
+#ifndef _WIN32
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+#endif
+
+struct ReadAheadState {
+    std::mutex mutex;
+    QString path;
+    std::future<ReadAnswer> answer;
+    std::thread thread;
+    ~ReadAheadState() { drop(); }
+    // Waits for the thread that is reading, if any (the lock held).
+    void drop()
+    {
+        if (thread.joinable())
+            thread.join();
+        answer = {};
+        path.clear();
+    }
+};
+
+ReadAheadState& readAheadState()
+{
+    static ReadAheadState state;
+    return state;
+}
+
+ChildProcess::Limits readerLimits(qint64 bytes)
+{
+    ChildProcess::Limits limits;
+    limits.timeoutMs = readerTimeoutMs(bytes);
+    return limits;
+}
+
+// Whether `head`, the first bytes of a file of `size`, begins a Jet file that fromImage reads.
+bool jetHead(const QByteArray& head, const QString& path)
+{
+    if (head.size() < 19 || head.mid(4, 15) != "Standard Jet DB")
+        return false;
+    try {
+        JetHeader::check(head, path);
+    } catch (const Failure&) {
+        return false; // the open reports it
+    }
+    return true;
+}
+
+// Reads `path` ahead of its open, when it is a Jet file.
+ReadAnswer readFileAhead(const QString& path)
+{
+    ReadAnswer read;
+    constexpr qint64 headBytes = 8192; // two pages of a Jet 4 file, what JetHeader looks at
+#ifdef _WIN32
+    try {
+        read.image = DatabaseFile::read(path);
+    } catch (const Failure&) {
+        return read; // the open reports it
+    }
+    if (jetHead(read.image.left(headBytes), path))
+        read.answer = ChildProcess::run(JetReaderHost::executable(), read.image, readerLimits(read.image.size()));
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return read;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (fstat(fd, &read.identity) != 0 || !S_ISREG(read.identity.st_mode))
+        return read;
+    QByteArray head(qsizetype(std::min<qint64>(read.identity.st_size, headBytes)), Qt::Uninitialized);
+    if (pread(fd, head.data(), std::size_t(head.size()), 0) != head.size() || !jetHead(head, path))
+        return read;
+    read.answer = ChildProcess::runOnFile(JetReaderHost::executable(), fd, qint64(read.identity.st_size),
+                                          readerLimits(qint64(read.identity.st_size)));
+#endif
+    return read;
+}
+
+// The answer read ahead for `path`, when it was read from the same bytes as `image`: the reader's
+// failure, if it failed, is thrown here.
+std::optional<ChildProcess::Answer> readAheadFor(const QString& path, const QByteArray& image)
+{
+    ReadAheadState& state = readAheadState();
+    std::future<ReadAnswer> pending;
+    {
+        const std::lock_guard lock(state.mutex);
+        if (!state.answer.valid() || state.path != path)
+            return std::nullopt;
+        pending = std::move(state.answer);
+    }
+    ReadAnswer read = pending.get(); // throws the reader's failure
+    {
+        const std::lock_guard lock(state.mutex);
+        state.drop();
+    }
+    if (!read.answer)
+        return std::nullopt;
+    // A file changed since it was read ahead is read again.
+#ifdef _WIN32
+    if (read.image != image)
+        return std::nullopt;
+#else
+    struct stat now {};
+    if (stat(QFile::encodeName(path).constData(), &now) != 0 || !sameFile(now, read.identity) ||
+        now.st_size != image.size())
+        return std::nullopt;
+#endif
+    return std::move(read.answer);
+}
+
 } // namespace
+
+void readAhead(const QString& path)
+{
+    ReadAheadState& state = readAheadState();
+    const std::lock_guard lock(state.mutex);
+    state.drop();
+    std::packaged_task<ReadAnswer()> task([path] { return readFileAhead(path); });
+    try {
+        state.answer = task.get_future();
+        state.thread = std::thread(std::move(task));
+        state.path = path;
+    } catch (const std::system_error&) {
+        state.answer = {}; // no thread to spare: the open reads it
+    }
+}
 
 bool available()
 {
@@ -479,9 +631,10 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     JetHeader::check(image, path);
     QByteArray stream;
     try {
-        ChildProcess::Limits limits;
-        limits.timeoutMs = readerTimeoutMs(image.size());
-        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image, limits);
+        std::optional<ChildProcess::Answer> early = readAheadFor(path, image);
+        ChildProcess::Answer answer =
+            early ? std::move(*early)
+                  : ChildProcess::run(JetReaderHost::executable(), image, readerLimits(image.size()));
         // libmdb reads on past what it finds wrong, saying so: any such report fails the open.
         const QByteArray warnings = answer.errors.trimmed();
         if (!warnings.isEmpty())
