@@ -138,8 +138,8 @@ Answer runWith(const QString& executable, const QByteArray* input, int file, qin
 #endif
     if (!input)
         inParent.close(); // the child reads the file itself
-    const pid_t pid =
-        spawn(executable, Common::arguments(limits, size), input ? inChild.fd : file, outChild.fd, errChild.fd);
+    const pid_t pid = spawn(executable, Common::arguments(limits, size), input ? inChild.fd : file,
+                            outChild.fd, errChild.fd);
     inChild.close();
     outChild.close();
     errChild.close();

@@ -27,15 +27,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <exception>
 #include <future>
-#include <mutex>
-#include <thread>
-#include <cstdint>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace JetDatabase {
@@ -287,15 +287,23 @@ bool load(Connection& connection, const QByteArray& stream, std::optional<VerseR
     return versesInOrder;
 }
 
+std::function<void()>& verseFillHold()
+{
+    static std::function<void()> hold;
+    return hold;
+}
+
 // Puts BibleTable's rows, noted by load, into the database `name` (a shared in-memory one) over a
 // connection of its own, then reads the verse array from it with `select` (none when it is empty).
-std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByteArray& stream, VerseRows verses,
-                                             const QByteArray& select)
+std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByteArray& stream,
+                                             VerseRows verses, const QByteArray& select)
 {
     Connection connection;
     if (sqlite3_open_v2(name.constData(), &connection.db, sharedFlags(), nullptr) != SQLITE_OK ||
         SqliteDatabase::setUpConnection(connection.db) != SQLITE_OK)
         throw Failure(QStringLiteral("out of memory"));
+    if (const std::function<void()> hold = verseFillHold())
+        hold();
     JetStream::Reader in(stream);
     try {
         bool sorted = false;
@@ -304,8 +312,9 @@ std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByte
         for (std::uint32_t c = 1; c <= verses.columns; ++c)
             placeholders << QStringLiteral("?%1").arg(c);
         connection.exec(QStringLiteral("BEGIN"));
-        Statement insert(connection.db, QStringLiteral("INSERT INTO %1 VALUES(%2)")
-                                            .arg(quoted(verses.table), placeholders.join(", ")));
+        Statement insert(
+            connection.db,
+            QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(quoted(verses.table), placeholders.join(", ")));
         for (const std::uint32_t start : verses.rows.starts)
             insertRow(connection, insert.handle, in, start, verses.columns);
         connection.exec(QStringLiteral("COMMIT"));
@@ -320,9 +329,9 @@ std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByte
 bool bookListReadsVerses(sqlite3* db)
 {
     bool reads = false;
-    const auto note = [](void* reads, int action, const char* table, const char*, const char*,
-                         const char*) {
-        if (action == SQLITE_READ && table && QByteArray(table).compare("BibleTable", Qt::CaseInsensitive) == 0)
+    const auto note = [](void* reads, int action, const char* table, const char*, const char*, const char*) {
+        if (action == SQLITE_READ && table &&
+            QByteArray(table).compare("BibleTable", Qt::CaseInsensitive) == 0)
             *static_cast<bool*>(reads) = true;
         return SQLITE_OK;
     };
@@ -549,7 +558,8 @@ ReadAnswer readFileAhead(const QString& path)
         return read; // the open reports it
     }
     if (jetHead(read.image.left(headBytes), path))
-        read.answer = ChildProcess::run(JetReaderHost::executable(), read.image, readerLimits(read.image.size()));
+        read.answer =
+            ChildProcess::run(JetReaderHost::executable(), read.image, readerLimits(read.image.size()));
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -585,7 +595,7 @@ std::optional<ChildProcess::Answer> readAheadFor(const QString& path, const QByt
     }
     if (!read.answer)
         return std::nullopt;
-    // A file changed since it was read ahead is read again.
+        // A file changed since it was read ahead is read again.
 #ifdef _WIN32
     if (read.image != image)
         return std::nullopt;
@@ -599,6 +609,11 @@ std::optional<ChildProcess::Answer> readAheadFor(const QString& path, const QByt
 }
 
 } // namespace
+
+void holdVerseFill(std::function<void()> hold)
+{
+    verseFillHold() = std::move(hold);
+}
 
 void readAhead(const QString& path)
 {
@@ -654,11 +669,12 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     std::optional<VerseRows> later;
     const bool fillLater = canFillLater();
     static std::atomic<unsigned> opened{0};
-    const QByteArray name = "file:lumenquill-jet-" +
-                            QByteArray::number(++opened) + "?mode=memory&cache=shared";
+    const QByteArray name =
+        "file:lumenquill-jet-" + QByteArray::number(++opened) + "?mode=memory&cache=shared";
     auto connection = std::make_unique<Connection>();
     if (sqlite3_open_v2(fillLater ? name.constData() : ":memory:", &connection->db,
-                        fillLater ? sharedFlags() : SqliteDatabase::connectionFlags(), nullptr) != SQLITE_OK ||
+                        fillLater ? sharedFlags() : SqliteDatabase::connectionFlags(),
+                        nullptr) != SQLITE_OK ||
         SqliteDatabase::setUpConnection(connection->db) != SQLITE_OK)
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
     bool booksReadVerses = false;
@@ -680,8 +696,10 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     connection->db = nullptr;
     if (!later)
         return SqliteDatabase::fromConnection(db, path, presorted);
-    auto fill = [name, stream, verses = std::make_shared<VerseRows>(std::move(*later))](
-                    const QByteArray& select) { return fillVerses(name, stream, std::move(*verses), select); };
+    auto fill = [name, stream,
+                 verses = std::make_shared<VerseRows>(std::move(*later))](const QByteArray& select) {
+        return fillVerses(name, stream, std::move(*verses), select);
+    };
     try {
         return SqliteDatabase::fromConnection(db, path, presorted, fill, booksReadVerses);
     } catch (const Failure& failure) {

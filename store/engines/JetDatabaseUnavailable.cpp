@@ -13,6 +13,8 @@ bool available()
 
 void readAhead(const QString&) {}
 
+void holdVerseFill(std::function<void()>) {}
+
 std::unique_ptr<StoreDatabase> fromImage(QByteArray, const QString& path)
 {
     throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database, and this build of the program "

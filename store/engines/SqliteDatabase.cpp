@@ -243,7 +243,8 @@ public:
                 return nullptr; // this search is SQLite's; a later one takes the array
             m_verses = std::move(*verses);
             if (m_filling && !m_loader->error().isEmpty())
-                m_fillError = QStringLiteral("BibleTable in '%1' cannot be read: %2").arg(m_path, m_loader->error());
+                m_fillError =
+                    QStringLiteral("BibleTable in '%1' cannot be read: %2").arg(m_path, m_loader->error());
             m_filling = false;
             m_loader.reset();
         }
