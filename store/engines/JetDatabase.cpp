@@ -302,8 +302,6 @@ std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByte
     if (sqlite3_open_v2(name.constData(), &connection.db, sharedFlags(), nullptr) != SQLITE_OK ||
         SqliteDatabase::setUpConnection(connection.db) != SQLITE_OK)
         throw Failure(QStringLiteral("out of memory"));
-    if (const std::function<void()> hold = verseFillHold())
-        hold();
     JetStream::Reader in(stream);
     try {
         bool sorted = false;
@@ -311,7 +309,9 @@ std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByte
         QStringList placeholders;
         for (std::uint32_t c = 1; c <= verses.columns; ++c)
             placeholders << QStringLiteral("?%1").arg(c);
-        connection.exec(QStringLiteral("BEGIN"));
+        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (const std::function<void()> hold = verseFillHold())
+            hold();
         Statement insert(
             connection.db,
             QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(quoted(verses.table), placeholders.join(", ")));

@@ -37,8 +37,8 @@ bool available();
 // a failure included, is fromImage's to report. A later call replaces an earlier one.
 void readAhead(const QString& path);
 
-// Runs `hold` on the thread that fills BibleTable, before it puts the rows in (none: nothing), so that
-// the tests can have statements come before the table is filled.
+// Runs `hold` on the thread that fills BibleTable, in its write transaction before it puts the rows in
+// (none: nothing), so that the tests can have statements come before the table is filled.
 void holdVerseFill(std::function<void()> hold);
 
 // On success, returns a read-only database holding the Jet file `image` (the bytes of `path`). On
