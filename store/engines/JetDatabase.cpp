@@ -294,16 +294,17 @@ std::function<void()>& verseFillHold()
 }
 
 // Puts BibleTable's rows, noted by load, into the database `name` (a shared in-memory one) over a
-// connection of its own, then reads the verse array from it with `select` (none when it is empty).
-std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByteArray& stream,
-                                             VerseRows verses, const QByteArray& select)
+// connection of its own, then lets the stream go and reads the verse array from it with `select`
+// (none when it is empty).
+std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, QByteArray& stream, VerseRows verses,
+                                             const QByteArray& select)
 {
     Connection connection;
     if (sqlite3_open_v2(name.constData(), &connection.db, sharedFlags(), nullptr) != SQLITE_OK ||
         SqliteDatabase::setUpConnection(connection.db) != SQLITE_OK)
         throw Failure(QStringLiteral("out of memory"));
-    JetStream::Reader in(stream);
     try {
+        JetStream::Reader in(stream);
         bool sorted = false;
         putInOrder(verses.rows, sorted);
         QStringList placeholders;
@@ -321,6 +322,8 @@ std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, const QByte
     } catch (const JetStream::Reader::Damaged&) {
         throw Failure(QStringLiteral("the reader's answer is damaged"));
     }
+    stream = QByteArray(); // the rows are the database's now
+    verses = VerseRows();
     return select.isEmpty() ? nullptr : VerseArray::load(connection.db, select, QByteArray());
 }
 
@@ -696,9 +699,10 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     connection->db = nullptr;
     if (!later)
         return SqliteDatabase::fromConnection(db, path, presorted);
-    auto fill = [name, stream,
+    // The one copy of the answer, let go by the filling thread once the rows are in.
+    auto fill = [name, answer = std::make_shared<QByteArray>(std::move(stream)),
                  verses = std::make_shared<VerseRows>(std::move(*later))](const QByteArray& select) {
-        return fillVerses(name, stream, std::move(*verses), select);
+        return fillVerses(name, *answer, std::move(*verses), select);
     };
     try {
         return SqliteDatabase::fromConnection(db, path, presorted, fill, booksReadVerses);
