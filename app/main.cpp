@@ -4,6 +4,7 @@
 #include "app/DesktopIdentity.h"
 #include "app/Form1.h"
 #include "app/QtTranslations.h"
+#include "common/AppPaths.h"
 #include "platform/core/OutputFile.h"
 #include "platform/widgets/QtServices.h"
 #ifdef _WIN32
@@ -30,12 +31,15 @@ int main(int argc, char* argv[])
     // The program reads no command line: Qt gets the program's name alone, so that none of Qt's own
     // options (-reverse, -style, -platform, -display) can mirror, restyle or move the fixed window.
     int qtArgumentCount = argc > 0 ? 1 : 0;
+    // A Jet file takes its reader a while: it reads while Qt starts and the window is made, and the
+    // open takes its answer (the open, as ever, is what reports on the file).
+    JetReaderHost::readAhead(AppPaths::databaseFile(JetReaderHost::programFolder()));
     QApplication application(qtArgumentCount, argv);
+    const QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     DesktopIdentity::apply(DesktopIdentity::entryFor(QCoreApplication::applicationFilePath(),
                                                      DesktopIdentity::userApplicationsFolder()));
     const auto qtTexts = QtTranslations::install(QLocale(), QtTranslations::folders());
-    ApplicationObject applicationObject(QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
-                                        QString::fromUtf8(Settings::productName));
+    ApplicationObject applicationObject(folder, QString::fromUtf8(Settings::productName));
 
     QtMessageBox messages(applicationObject);
     QtEventPump events;

@@ -6,6 +6,9 @@
 #include "BenchClock.h"
 #include "BenchWindow.h"
 
+#include "common/AppPaths.h"
+#include "store/JetReaderHost.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QProcess>
@@ -38,6 +41,7 @@ private:
 
 int runStartupChild(int argc, char** argv, const QString& folder)
 {
+    JetReaderHost::readAhead(AppPaths::databaseFile(folder)); // as main() does
     QApplication application(argc, argv);
     BenchWindow window(folder);
     window.fileDialog.setParentWindow(&window.form);

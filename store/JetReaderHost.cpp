@@ -3,6 +3,9 @@
 
 #include "store/JetReaderHost.h"
 
+#include "store/engines/JetDatabase.h"
+
+#include <QDir>
 #include <QFileInfo>
 
 #ifdef LUMENQUILL_HAVE_JET
@@ -57,6 +60,21 @@ QString readerBesideTheProgram()
 }
 
 } // namespace
+
+QString programFolder()
+{
+#ifdef _WIN32
+    const QString program = runningProgram();
+#else
+    const QString program = QFileInfo(runningProgram()).symLinkTarget();
+#endif
+    return QDir::toNativeSeparators(QFileInfo(program).absolutePath());
+}
+
+void readAhead(const QString& path)
+{
+    JetDatabase::readAhead(path);
+}
 
 void runIfAsked(int argc, char** argv)
 {

@@ -17,6 +17,15 @@ namespace JetReaderHost {
 // at once and does nothing.
 void runIfAsked(int argc, char** argv);
 
+// Begins reading the Jet file at `path` (the bible.mdb the program is about to open) on a thread of its
+// own, while the program goes on starting: the store's open of the same file then takes that reader's
+// answer. Reports nothing; does nothing for a file that is missing or not a Jet file.
+void readAhead(const QString& path);
+
+// The folder of the running program, as QCoreApplication::applicationDirPath() gives it (native
+// separators), known before the application object is made.
+QString programFolder();
+
 // The executable the store starts to read a Jet file (for tests, a reader host of their own). An empty
 // path restores the default, the reader beside the running program or the program itself.
 void setExecutable(const QString& path);

@@ -104,6 +104,10 @@ private slots:
     void searchesGiveTheStoredText_data();
     void searchesGiveTheStoredText();
     void fileIsReadOnlyAndUnchanged();
+    void statementsBeforeTheVersesAreFilledGiveTheSameRows_data();
+    void statementsBeforeTheVersesAreFilledGiveTheSameRows();
+    void fileReadAheadGivesTheOpenItsRows_data();
+    void fileReadAheadGivesTheOpenItsRows();
     void missingObjectsFailWhereTheyAreUsed_data();
     void missingObjectsFailWhereTheyAreUsed();
     void damagedOrUnsupportedFilesFailTheOpen_data();
@@ -260,6 +264,82 @@ void TestJetStore::fileIsReadOnlyAndUnchanged()
     QFile after(m_path);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
+}
+
+void TestJetStore::statementsBeforeTheVersesAreFilledGiveTheSameRows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ordered") << "small-ordered.mdb";
+    QTest::newRow("plain") << "small-plain.mdb";
+    QTest::newRow("spanish") << "small-spanish.mdb";
+}
+
+// BibleTable is filled on a thread after the open; a statement that comes first waits for it.
+void TestJetStore::statementsBeforeTheVersesAreFilledGiveTheSameRows()
+{
+    REQUIRE_JET();
+    QFETCH(QString, file);
+    writeFile(m_path, fixture(file));
+    const auto rows = [&](ScriptureStore& store) {
+        return titlesOf(store) + versesOf(store, Statement::versesMatching(QStringLiteral("%"))) +
+               versesOf(store, Statement::versesInBook(QStringLiteral("Psalms"), QStringLiteral("%o%")));
+    };
+    QStringList filled;
+    {
+        ScriptureStore store;
+        store.Open(ConnectionText::forFolder(m_folder));
+        filled = rows(store);
+    }
+    QVERIFY(filled.size() > 6);
+    // The fill held back until well after the first statements have been asked for.
+    JetDatabase::holdVerseFill([] { QThread::msleep(150); });
+    const auto release = qScopeGuard([] { JetDatabase::holdVerseFill({}); });
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    QCOMPARE(rows(store), filled);
+}
+
+void TestJetStore::fileReadAheadGivesTheOpenItsRows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("openedFile"); // what the file holds by the open
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("the same file") << "small-ordered.mdb"
+                                   << "small-ordered.mdb"
+                                   << QStringList{"Genesis", "Psalms",  "Matthew",
+                                                  "John",    "Hebrews", "Revelation of John"};
+    QTest::newRow("rewritten before the open")
+        << "small-ordered.mdb"
+        << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"};
+    QTest::newRow("an SQLite file at first")
+        << ""
+        << "small-plain.mdb"
+        << QStringList{"John", "Genesis", "Revelation of John", "Psalms", "Matthew", "Hebrews"};
+    QTest::newRow("no file at first")
+        << "-"
+        << "small-spanish.mdb" << QStringList{"Genesis", "Psalms", "John", "Revelation of John"};
+}
+
+void TestJetStore::fileReadAheadGivesTheOpenItsRows()
+{
+    REQUIRE_JET();
+    QFETCH(QString, file);
+    QFETCH(QString, openedFile);
+    QFETCH(QStringList, titles);
+    if (file.isEmpty())
+        writeFile(m_path, QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+    else if (file != QLatin1String("-"))
+        writeFile(m_path, fixture(file));
+    JetReaderHost::readAhead(m_path);
+    if (openedFile != file) {
+        QThread::msleep(20); // a later change time, whatever the clock's grain
+        QFile::remove(m_path);
+        writeFile(m_path, fixture(openedFile));
+    }
+    ScriptureStore store;
+    store.Open(ConnectionText::forFolder(m_folder));
+    QCOMPARE(titlesOf(store), titles);
+    QVERIFY(versesOf(store, Statement::versesMatching(QStringLiteral("%"))).size() > 3);
 }
 
 void TestJetStore::missingObjectsFailWhereTheyAreUsed_data()

@@ -37,6 +37,12 @@ struct Answer {
 // limit, and was stopped; or could not be started).
 Answer run(const QString& executable, const QByteArray& input, const Limits& limits = Limits());
 
+#ifndef _WIN32
+// As run, with the input the `size` bytes of the open file `file` from its start, which the child
+// reads itself as its standard input (the file is never copied here).
+Answer runOnFile(const QString& executable, int file, qint64 size, const Limits& limits = Limits());
+#endif
+
 // Child side. `work` gets the input and a function that writes to the parent; it returns 0 when it
 // succeeded, or another value when what it wrote is a description of why it failed.
 using Write = std::function<bool(const char*, qint64)>;

@@ -110,7 +110,11 @@ pid_t spawn(const QString& executable, const QStringList& arguments, int in, int
 
 } // namespace
 
-Answer run(const QString& executable, const QByteArray& input, const Limits& limits)
+namespace {
+
+// `input`, or with none the `size` bytes of the open file `file`.
+Answer runWith(const QString& executable, const QByteArray* input, int file, qint64 size,
+               const Limits& limits)
 {
     // The input goes through a socket: a child that stops reading gives EPIPE there, never SIGPIPE.
     int sockets[2];
@@ -132,8 +136,10 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
 #ifdef F_SETPIPE_SZ
     fcntl(outParent.fd, F_SETPIPE_SZ, 1 << 20);
 #endif
-    const pid_t pid =
-        spawn(executable, Common::arguments(limits, input.size()), inChild.fd, outChild.fd, errChild.fd);
+    if (!input)
+        inParent.close(); // the child reads the file itself
+    const pid_t pid = spawn(executable, Common::arguments(limits, size), input ? inChild.fd : file,
+                            outChild.fd, errChild.fd);
     inChild.close();
     outChild.close();
     errChild.close();
@@ -143,7 +149,7 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
     Answer answer;
     // An answer is about as large as its input at the most (a file's text without its pages); room
     // that is not written costs no memory.
-    answer.output.reserve(qsizetype(std::min(limits.maxAnswerBytes + 1, qint64(input.size()))));
+    answer.output.reserve(qsizetype(std::min(limits.maxAnswerBytes + 1, size)));
     std::vector<char> buffer(std::size_t(1) << 20);
     qint64 sent = 0;
     QElapsedTimer clock;
@@ -164,11 +170,11 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
             break;
         }
         if (p[0].revents != 0) {
-            const ssize_t n = send(inParent.fd, input.constData() + sent,
-                                   std::size_t(std::min<qint64>(input.size() - sent, 4 << 20)), MSG_NOSIGNAL);
+            const ssize_t n = send(inParent.fd, input->constData() + sent,
+                                   std::size_t(std::min<qint64>(size - sent, 4 << 20)), MSG_NOSIGNAL);
             if (n > 0)
                 sent += n;
-            if (sent == input.size() || (n < 0 && errno != EAGAIN && errno != EINTR))
+            if (sent == size || (n < 0 && errno != EAGAIN && errno != EINTR))
                 inParent.close();
         }
         // At most one byte past the limit: enough to tell that the answer is too large.
@@ -192,6 +198,20 @@ Answer run(const QString& executable, const QByteArray& input, const Limits& lim
     }
     ending.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return Common::conclude(std::move(answer), ending, limits);
+}
+
+} // namespace
+
+Answer run(const QString& executable, const QByteArray& input, const Limits& limits)
+{
+    return runWith(executable, &input, -1, input.size(), limits);
+}
+
+Answer runOnFile(const QString& executable, int file, qint64 size, const Limits& limits)
+{
+    if (lseek(file, 0, SEEK_SET) != 0)
+        cannotStart(errno);
+    return runWith(executable, nullptr, file, size, limits);
 }
 
 } // namespace ChildProcess

@@ -6,21 +6,36 @@
 #include "common/Failure.h"
 #include "store/JetReaderHost.h"
 #include "store/engines/ChildProcess.h"
+#include "store/engines/DatabaseFile.h"
 #include "store/engines/JetHeader.h"
 #include "store/engines/JetQuery.h"
 #include "store/engines/JetStream.h"
 #include "store/engines/SqliteDatabase.h"
+#include "store/engines/VerseArray.h"
 
+#include <QFile>
+#include <QScopeGuard>
 #include <QStringList>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <future>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace JetDatabase {
@@ -37,6 +52,9 @@ QString quoted(const QByteArray& identifier)
 
 struct Connection {
     sqlite3* db = nullptr;
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
     ~Connection() { sqlite3_close_v2(db); }
     void exec(const QString& sql)
     {
@@ -179,10 +197,31 @@ void insertRow(Connection& connection, sqlite3_stmt* insert, JetStream::Reader& 
     sqlite3_reset(insert);
 }
 
+// A connection to an in-memory database that a second connection, on another thread, can fill.
+int sharedFlags()
+{
+    return (SqliteDatabase::connectionFlags() & ~SQLITE_OPEN_NOMUTEX) | SQLITE_OPEN_FULLMUTEX |
+           SQLITE_OPEN_URI | SQLITE_OPEN_SHAREDCACHE;
+}
+
+// Whether BibleTable can be filled on a thread of its own, while the book list is read.
+bool canFillLater()
+{
+    return sqlite3_threadsafe() != 0 && sqlite3_compileoption_used("OMIT_SHARED_CACHE") == 0;
+}
+
+// BibleTable's rows in the reader's stream, put into the database after the rest (fillVerses).
+struct VerseRows {
+    QByteArray table;
+    std::uint32_t columns = 0;
+    TableRows rows;
+};
+
 // Loads the tables of the reader's stream into `db`, each in the order the file holds its rows
 // (BibleTable by chapter and verse, nulls first, when both are whole-number columns, so that the
-// searches need no sort). Returns whether BibleTable was put in that order.
-bool load(Connection& connection, const QByteArray& stream)
+// searches need no sort). Returns whether BibleTable was (or will be) put in that order. With
+// `later`, BibleTable is made but left empty, its rows noted there for fillVerses.
+bool load(Connection& connection, const QByteArray& stream, std::optional<VerseRows>* later = nullptr)
 {
     using namespace JetStream;
     Reader in(stream);
@@ -220,10 +259,15 @@ bool load(Connection& connection, const QByteArray& stream)
                 kinds.push_back(Kind(kind));
             }
             TableRows rows = indexRows(in, columns, orderColumns(name, columnNames, kinds));
-            putInOrder(rows, versesInOrder);
             const std::size_t end = in.position();
-
             connection.exec(QStringLiteral("CREATE TABLE %1(%2)").arg(quoted(name), definitions.join(", ")));
+            if (later && name.compare("BibleTable", Qt::CaseInsensitive) == 0) {
+                versesInOrder = versesInOrder || rows.keys.size() == rows.starts.size();
+                *later = VerseRows{name, columns, std::move(rows)};
+                continue;
+            }
+            putInOrder(rows, versesInOrder);
+
             QStringList placeholders;
             for (std::uint32_t c = 1; c <= columns; ++c)
                 placeholders << QStringLiteral("?%1").arg(c);
@@ -241,6 +285,65 @@ bool load(Connection& connection, const QByteArray& stream)
         throw Failure(QStringLiteral("the reader's answer is damaged"));
     }
     return versesInOrder;
+}
+
+std::function<void()>& verseFillHold()
+{
+    static std::function<void()> hold;
+    return hold;
+}
+
+// Puts BibleTable's rows, noted by load, into the database `name` (a shared in-memory one) over a
+// connection of its own, then lets the stream go and reads the verse array from it with `select`
+// (none when it is empty).
+std::shared_ptr<const VerseArray> fillVerses(const QByteArray& name, QByteArray& stream, VerseRows verses,
+                                             const QByteArray& select)
+{
+    Connection connection;
+    if (sqlite3_open_v2(name.constData(), &connection.db, sharedFlags(), nullptr) != SQLITE_OK ||
+        SqliteDatabase::setUpConnection(connection.db) != SQLITE_OK)
+        throw Failure(QStringLiteral("out of memory"));
+    try {
+        JetStream::Reader in(stream);
+        bool sorted = false;
+        putInOrder(verses.rows, sorted);
+        QStringList placeholders;
+        for (std::uint32_t c = 1; c <= verses.columns; ++c)
+            placeholders << QStringLiteral("?%1").arg(c);
+        connection.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (const std::function<void()> hold = verseFillHold())
+            hold();
+        Statement insert(
+            connection.db,
+            QStringLiteral("INSERT INTO %1 VALUES(%2)").arg(quoted(verses.table), placeholders.join(", ")));
+        for (const std::uint32_t start : verses.rows.starts)
+            insertRow(connection, insert.handle, in, start, verses.columns);
+        connection.exec(QStringLiteral("COMMIT"));
+    } catch (const JetStream::Reader::Damaged&) {
+        throw Failure(QStringLiteral("the reader's answer is damaged"));
+    }
+    stream = QByteArray(); // the rows are the database's now
+    verses = VerseRows();
+    return select.isEmpty() ? nullptr : VerseArray::load(connection.db, select, QByteArray());
+}
+
+// Whether the book list reads BibleTable, through the stored queries it reads or not: then it waits
+// for the table to be filled.
+bool bookListReadsVerses(sqlite3* db)
+{
+    bool reads = false;
+    const auto note = [](void* reads, int action, const char* table, const char*, const char*, const char*) {
+        if (action == SQLITE_READ && table &&
+            QByteArray(table).compare("BibleTable", Qt::CaseInsensitive) == 0)
+            *static_cast<bool*>(reads) = true;
+        return SQLITE_OK;
+    };
+    sqlite3_set_authorizer(db, note, &reads);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "select * from qryBooktitles", -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    return reads;
 }
 
 struct QueryObject {
@@ -383,7 +486,152 @@ QString rebuiltSql(Connection& connection, const QueryObject& query, Readers& re
     return JetQuery::toSql(parts, query.flags);
 }
 
+// What the reader answered on a file read ahead of its open, and what tells whether the open reads
+// the same bytes: the bytes given to the reader on Windows; elsewhere, where the reader reads the file
+// itself, the file's identity and its last change (a write to the file changes its ctime).
+struct ReadAnswer {
+#ifdef _WIN32
+    QByteArray image;
+#else
+    struct stat identity {};
+#endif
+    std::optional<ChildProcess::Answer> answer; // none when it is not a Jet file
+};
+
+#ifndef _WIN32
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+#endif
+
+struct ReadAheadState {
+    std::mutex mutex;
+    QString path;
+    std::future<ReadAnswer> answer;
+    std::thread thread;
+    ~ReadAheadState() { drop(); }
+    // Waits for the thread that is reading, if any (the lock held).
+    void drop()
+    {
+        if (thread.joinable())
+            thread.join();
+        answer = {};
+        path.clear();
+    }
+};
+
+ReadAheadState& readAheadState()
+{
+    static ReadAheadState state;
+    return state;
+}
+
+ChildProcess::Limits readerLimits(qint64 bytes)
+{
+    ChildProcess::Limits limits;
+    limits.timeoutMs = readerTimeoutMs(bytes);
+    return limits;
+}
+
+// Whether `head`, the first bytes of a file of `size`, begins a Jet file that fromImage reads.
+bool jetHead(const QByteArray& head, const QString& path)
+{
+    if (head.size() < 19 || head.mid(4, 15) != "Standard Jet DB")
+        return false;
+    try {
+        JetHeader::check(head, path);
+    } catch (const Failure&) {
+        return false; // the open reports it
+    }
+    return true;
+}
+
+// Reads `path` ahead of its open, when it is a Jet file.
+ReadAnswer readFileAhead(const QString& path)
+{
+    ReadAnswer read;
+    constexpr qint64 headBytes = 8192; // two pages of a Jet 4 file, what JetHeader looks at
+#ifdef _WIN32
+    try {
+        read.image = DatabaseFile::read(path);
+    } catch (const Failure&) {
+        return read; // the open reports it
+    }
+    if (jetHead(read.image.left(headBytes), path))
+        read.answer =
+            ChildProcess::run(JetReaderHost::executable(), read.image, readerLimits(read.image.size()));
+#else
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return read;
+    const auto closing = qScopeGuard([fd] { ::close(fd); });
+    if (fstat(fd, &read.identity) != 0 || !S_ISREG(read.identity.st_mode))
+        return read;
+    QByteArray head(qsizetype(std::min<qint64>(read.identity.st_size, headBytes)), Qt::Uninitialized);
+    if (pread(fd, head.data(), std::size_t(head.size()), 0) != head.size() || !jetHead(head, path))
+        return read;
+    read.answer = ChildProcess::runOnFile(JetReaderHost::executable(), fd, qint64(read.identity.st_size),
+                                          readerLimits(qint64(read.identity.st_size)));
+#endif
+    return read;
+}
+
+// The answer read ahead for `path`, when it was read from the same bytes as `image`: the reader's
+// failure, if it failed, is thrown here.
+std::optional<ChildProcess::Answer> readAheadFor(const QString& path, const QByteArray& image)
+{
+    ReadAheadState& state = readAheadState();
+    std::future<ReadAnswer> pending;
+    {
+        const std::lock_guard lock(state.mutex);
+        if (!state.answer.valid() || state.path != path)
+            return std::nullopt;
+        pending = std::move(state.answer);
+    }
+    ReadAnswer read = pending.get(); // throws the reader's failure
+    {
+        const std::lock_guard lock(state.mutex);
+        state.drop();
+    }
+    if (!read.answer)
+        return std::nullopt;
+        // A file changed since it was read ahead is read again.
+#ifdef _WIN32
+    if (read.image != image)
+        return std::nullopt;
+#else
+    struct stat now {};
+    if (stat(QFile::encodeName(path).constData(), &now) != 0 || !sameFile(now, read.identity) ||
+        now.st_size != image.size())
+        return std::nullopt;
+#endif
+    return std::move(read.answer);
+}
+
 } // namespace
+
+void holdVerseFill(std::function<void()> hold)
+{
+    verseFillHold() = std::move(hold);
+}
+
+void readAhead(const QString& path)
+{
+    ReadAheadState& state = readAheadState();
+    const std::lock_guard lock(state.mutex);
+    state.drop();
+    std::packaged_task<ReadAnswer()> task([path] { return readFileAhead(path); });
+    try {
+        state.answer = task.get_future();
+        state.thread = std::thread(std::move(task));
+        state.path = path;
+    } catch (const std::system_error&) {
+        state.answer = {}; // no thread to spare: the open reads it
+    }
+}
 
 bool available()
 {
@@ -401,9 +649,10 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     JetHeader::check(image, path);
     QByteArray stream;
     try {
-        ChildProcess::Limits limits;
-        limits.timeoutMs = readerTimeoutMs(image.size());
-        ChildProcess::Answer answer = ChildProcess::run(JetReaderHost::executable(), image, limits);
+        std::optional<ChildProcess::Answer> early = readAheadFor(path, image);
+        ChildProcess::Answer answer =
+            early ? std::move(*early)
+                  : ChildProcess::run(JetReaderHost::executable(), image, readerLimits(image.size()));
         // libmdb reads on past what it finds wrong, saying so: any such report fails the open.
         const QByteArray warnings = answer.errors.trimmed();
         if (!warnings.isEmpty())
@@ -417,26 +666,50 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path)
     image = QByteArray();
 
     bool presorted = false;
+    // BibleTable is filled on a thread of its own while the program goes on starting (the book list
+    // needs only the catalogue, the stored queries and the tables they name): over a second
+    // connection to the same in-memory database, since a connection is never used by two threads.
+    std::optional<VerseRows> later;
+    const bool fillLater = canFillLater();
+    static std::atomic<unsigned> opened{0};
+    const QByteArray name =
+        "file:lumenquill-jet-" + QByteArray::number(++opened) + "?mode=memory&cache=shared";
     auto connection = std::make_unique<Connection>();
-    if (sqlite3_open_v2(":memory:", &connection->db, SqliteDatabase::connectionFlags(), nullptr) !=
-            SQLITE_OK ||
+    if (sqlite3_open_v2(fillLater ? name.constData() : ":memory:", &connection->db,
+                        fillLater ? sharedFlags() : SqliteDatabase::connectionFlags(),
+                        nullptr) != SQLITE_OK ||
         SqliteDatabase::setUpConnection(connection->db) != SQLITE_OK)
         throw Failure(QStringLiteral("Cannot open '%1': out of memory").arg(path));
+    bool booksReadVerses = false;
     try {
-        presorted = load(*connection, stream);
-        stream = QByteArray();
+        presorted = load(*connection, stream, fillLater ? &later : nullptr);
+        if (!later)
+            stream = QByteArray();
         if (const auto query = storedQuery(*connection, QStringLiteral("qryBooktitles"))) {
             Readers readers;
             rebuild(*connection, QStringLiteral("qryBooktitles"), *query, readers);
         }
         connection->exec(QStringLiteral("PRAGMA query_only = 1"));
+        booksReadVerses = later && bookListReadsVerses(connection->db);
     } catch (const Failure& failure) {
         throw Failure(
             QStringLiteral("'%1' cannot be read as a Jet database: %2").arg(path, failure.description()));
     }
     sqlite3* db = connection->db;
     connection->db = nullptr;
-    return SqliteDatabase::fromConnection(db, path, presorted);
+    if (!later)
+        return SqliteDatabase::fromConnection(db, path, presorted);
+    // The one copy of the answer, let go by the filling thread once the rows are in.
+    auto fill = [name, answer = std::make_shared<QByteArray>(std::move(stream)),
+                 verses = std::make_shared<VerseRows>(std::move(*later))](const QByteArray& select) {
+        return fillVerses(name, *answer, std::move(*verses), select);
+    };
+    try {
+        return SqliteDatabase::fromConnection(db, path, presorted, fill, booksReadVerses);
+    } catch (const Failure& failure) {
+        throw Failure(
+            QStringLiteral("'%1' cannot be read as a Jet database: %2").arg(path, failure.description()));
+    }
 }
 
 } // namespace JetDatabase

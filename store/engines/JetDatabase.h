@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // Jet (Access 97 to 2003) files, read through libmdb when the build has it (an internal header).
@@ -29,6 +30,16 @@ int readerTimeoutMs(qint64 bytes);
 
 // True when this build reads Jet files.
 bool available();
+
+// Begins reading the file at `path` on a thread of its own, and when it is a Jet file, has the reader
+// read it there, so that fromImage on the same path and the same bytes takes the reader's answer
+// instead of waiting for a reader of its own. Says nothing and fails nothing: what the reader found,
+// a failure included, is fromImage's to report. A later call replaces an earlier one.
+void readAhead(const QString& path);
+
+// Runs `hold` on the thread that fills BibleTable, in its write transaction before it puts the rows in
+// (none: nothing), so that the tests can have statements come before the table is filled.
+void holdVerseFill(std::function<void()> hold);
 
 // On success, returns a read-only database holding the Jet file `image` (the bytes of `path`). On
 // failure (a damaged or truncated file, a database password, a build without libmdb), throws Failure with a

@@ -11,6 +11,10 @@ bool available()
     return false;
 }
 
+void readAhead(const QString&) {}
+
+void holdVerseFill(std::function<void()>) {}
+
 std::unique_ptr<StoreDatabase> fromImage(QByteArray, const QString& path)
 {
     throw Failure(QStringLiteral("'%1' is a Jet (Microsoft Access) database, and this build of the program "

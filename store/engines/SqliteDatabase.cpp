@@ -164,7 +164,18 @@ public:
         : m_db(db), m_path(path), m_versesInOrder(versesInOrder)
     {
     }
-    ~Sqlite() override { sqlite3_close_v2(m_db); }
+    ~Sqlite() override
+    {
+        m_loader.reset(); // a filling thread is done with the database before it is closed
+        sqlite3_close_v2(m_db);
+    }
+
+    // The verse table is filled by `fill` (FillVerses) from inspect() on.
+    void fillLater(SqliteDatabase::FillVerses fill, bool bookListReadsVerses)
+    {
+        m_fill = std::move(fill);
+        m_bookListReadsVerses = bookListReadsVerses;
+    }
 
     // The bytes a deserialized connection reads; freed only after the connection is closed.
     void keepImage(QByteArray image) { m_image = std::move(image); }
@@ -182,6 +193,10 @@ public:
 
     std::unique_ptr<StoreCursor> openCursor(const Statement& statement) override
     {
+        if (m_filling && (statement.isVerseSearch() || m_bookListReadsVerses))
+            versesHeld();
+        if (!m_fillError.isEmpty())
+            throw Failure(m_fillError);
         if (statement.isVerseSearch()) {
             if (const std::shared_ptr<const VerseArray> verses = versesHeld(versesPatience))
                 return std::make_unique<VerseCursor>(verses, statement);
@@ -221,10 +236,16 @@ public:
     std::shared_ptr<const VerseArray> versesHeld(std::optional<std::chrono::milliseconds> patience = {})
     {
         if (m_loader) {
-            std::optional<std::shared_ptr<const VerseArray>> verses = m_loader->take(patience);
+            // A table still being filled is waited for: SQLite would find it empty.
+            std::optional<std::shared_ptr<const VerseArray>> verses =
+                m_loader->take(m_filling ? std::nullopt : patience);
             if (!verses)
                 return nullptr; // this search is SQLite's; a later one takes the array
             m_verses = std::move(*verses);
+            if (m_filling && !m_loader->error().isEmpty())
+                m_fillError =
+                    QStringLiteral("BibleTable in '%1' cannot be read: %2").arg(m_path, m_loader->error());
+            m_filling = false;
             m_loader.reset();
         }
         return m_verses;
@@ -318,6 +339,21 @@ private:
         try {
             select = "SELECT * FROM BibleTable" + verseOrder();
         } catch (const Failure&) {
+            if (!m_fill)
+                return;
+        }
+        if (m_fill) {
+            SqliteDatabase::FillVerses fill = std::move(m_fill);
+            if (sqlite3_threadsafe() != 0) {
+                try {
+                    m_loader = std::make_unique<VerseLoader>([fill, select] { return fill(select); });
+                    m_filling = true;
+                    return;
+                } catch (const std::system_error&) {
+                    // no thread to spare: fill it now
+                }
+            }
+            m_verses = fill(select);
             return;
         }
         if (!m_image.isEmpty() && sqlite3_threadsafe() != 0) {
@@ -359,6 +395,10 @@ private:
     std::vector<Column> m_columns;
     std::shared_ptr<const VerseArray> m_verses;
     std::unique_ptr<VerseLoader> m_loader;
+    SqliteDatabase::FillVerses m_fill;
+    bool m_bookListReadsVerses = false;
+    bool m_filling = false; // m_loader is filling the verse table
+    QString m_fillError;
 };
 
 } // namespace
@@ -400,6 +440,15 @@ int setUpConnection(sqlite3* db)
 std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder)
 {
     auto database = std::make_unique<Sqlite>(db, path, versesInOrder);
+    database->inspect();
+    return database;
+}
+
+std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder,
+                                              FillVerses fill, bool bookListReadsVerses)
+{
+    auto database = std::make_unique<Sqlite>(db, path, versesInOrder);
+    database->fillLater(std::move(fill), bookListReadsVerses);
     database->inspect();
     return database;
 }

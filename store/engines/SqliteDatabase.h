@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -51,5 +52,17 @@ std::unique_ptr<StoreDatabase> fromImage(QByteArray image, const QString& path);
 // throws) and returns a database over it. `versesInOrder`: BibleTable's rowids already follow its
 // rows' chapter and verse, so the searches need not sort. On failure, throws Failure naming `path`.
 std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder = false);
+
+// What fills a verse table that is still empty when its connection is handed over: run on a thread of
+// its own, it puts the rows into the table over a connection of its own to the same database, then
+// returns the verse array the searches walk, read by `select` (empty when the table cannot be read
+// so: then null). Throws Failure when the rows cannot be put in.
+using FillVerses = std::function<std::shared_ptr<const VerseArray>(const QByteArray& select)>;
+
+// As above, for a `db` whose BibleTable `fill` fills while the program goes on starting. Every
+// statement that reads the verse table waits for it: the searches, and the book list when
+// `bookListReadsVerses`. `fill` runs here, before this returns, when no thread can be started.
+std::unique_ptr<StoreDatabase> fromConnection(sqlite3* db, const QString& path, bool versesInOrder,
+                                              FillVerses fill, bool bookListReadsVerses);
 
 } // namespace SqliteDatabase

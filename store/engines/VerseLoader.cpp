@@ -3,6 +3,7 @@
 
 #include "store/engines/VerseLoader.h"
 
+#include "common/Failure.h"
 #include "store/engines/SqliteDatabase.h"
 
 #include <sqlite3.h>
@@ -36,6 +37,22 @@ VerseLoader::VerseLoader(const QByteArray& image, const QByteArray& select)
         } catch (...) {
             return std::shared_ptr<const VerseArray>(); // SQLite runs the searches
         }
+    });
+    m_result = task.get_future();
+    m_thread = std::thread(std::move(task));
+}
+
+VerseLoader::VerseLoader(Work work)
+{
+    std::packaged_task<std::shared_ptr<const VerseArray>()> task([this, work = std::move(work)] {
+        try {
+            return work();
+        } catch (const Failure& failure) {
+            m_error = failure.description();
+        } catch (...) {
+            m_error = QStringLiteral("out of memory");
+        }
+        return std::shared_ptr<const VerseArray>();
     });
     m_result = task.get_future();
     m_thread = std::thread(std::move(task));

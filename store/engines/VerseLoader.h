@@ -6,8 +6,10 @@
 #include "store/engines/VerseArray.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -21,6 +23,10 @@ public:
     // Starts reading the rows `select` gives on `image` (VerseArray::load). Throws std::system_error
     // when no thread can be started.
     VerseLoader(const QByteArray& image, const QByteArray& select);
+    // Runs `work` on a thread of its own: it gives the array (null when it cannot be read so), or
+    // throws Failure, whose description error() then gives.
+    using Work = std::function<std::shared_ptr<const VerseArray>()>;
+    explicit VerseLoader(Work work);
     // Waits for the thread.
     ~VerseLoader();
     VerseLoader(const VerseLoader&) = delete;
@@ -30,8 +36,11 @@ public:
     // when none is given); nothing when it is still being read then. Once it has given the array, it
     // is not asked again.
     std::optional<std::shared_ptr<const VerseArray>> take(std::optional<std::chrono::milliseconds> patience);
+    // Once take() has given the array: why the work failed, or an empty text when it did not.
+    const QString& error() const { return m_error; }
 
 private:
     std::future<std::shared_ptr<const VerseArray>> m_result;
     std::thread m_thread;
+    QString m_error; // written by the thread before its result, read after it
 };
