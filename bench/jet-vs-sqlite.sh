@@ -23,6 +23,7 @@ cp "$jet" "$work/jet/bible.mdb"
 cp "$sqlite" "$work/sqlite/bible.mdb"
 for kind in jet sqlite; do
     echo "== $kind: $(du -h "$work/$kind/bible.mdb" | cut -f1) =="
-    QT_QPA_PLATFORM=offscreen "$build/bench/lumenquill-bench" --folder "$work/$kind" --peer-runs 1 --growth-runs 0 --long-line-runs 0 --jet "$jet" 2>&1 |
+    QT_QPA_PLATFORM=offscreen "$build/bench/lumenquill-bench" --folder "$work/$kind" --peer-runs 1 --growth-runs 0 --long-line-runs 0 \
+        --outside-runs 0 --function-runs 0 --jet "$jet" 2>&1 |
         grep -v '^$'
 done
