@@ -648,8 +648,8 @@ complete_line() {
             [[ $COMP_LINE == *" " ]] && COMP_WORDS+=("")
             COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
             __load_completion lumenquill-import || { echo "no completion found for lumenquill-import" >&2; exit 1; }
-            spec=$(complete -p lumenquill-import) || exit 1
-            function=$(sed -n "s/.*-F \([^ ]*\).*/\1/p" <<<"$spec")
+            registered=$(complete -p lumenquill-import) || exit 1
+            function=$(sed -n "s/.*-F \([^ ]*\).*/\1/p" <<<"$registered")
             "$function" lumenquill-import "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
             printf "%s\n" "${COMPREPLY[@]}" | sort' bash "$work/cwd" "$line"
 }
