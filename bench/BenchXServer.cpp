@@ -30,18 +30,10 @@ BenchXServer::BenchXServer()
         return;
     }
     for (int number = first; number <= last; ++number) {
-        // Xvfb ends at once when the display is taken; it prints the number when it is ready.
-        auto server = std::make_unique<OwnServer>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), screen});
-        if (server->readyLine() == QString::number(number)) {
-            m_ranged = std::move(server);
+        if ((m_ranged = OwnXServer::startOn(number, screen, m_problem))) {
             m_display = QStringLiteral(":%1").arg(number);
             return;
         }
-        m_problem = server->problem();
     }
     m_problem = QStringLiteral("no free display in %1 (%2)").arg(range, m_problem);
 }

@@ -19,20 +19,27 @@ OwnXServer::OwnXServer(const QString& screen)
     for (int attempt = 0; attempt < tries; ++attempt) {
         // Steps of a number prime to the spread visit every display of it once.
         const int number = firstDisplay + (from + attempt * 97) % displays;
-        auto server = std::make_unique<OwnServer>(
-            QStringLiteral("Xvfb"),
-            QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), screen});
-        if (server->readyLine() == QString::number(number)) {
-            m_server = std::move(server);
+        if ((m_server = startOn(number, screen, m_problem))) {
             m_display = QStringLiteral(":%1").arg(number);
             return;
         }
-        m_problem = server->problem();
         // Not installed, or no runtime folder: another number would not help.
         if (m_problem.endsWith(QLatin1String(" is not installed")) ||
             m_problem.contains(QLatin1String(" has no runtime folder")))
             return;
     }
+}
+
+std::unique_ptr<OwnServer> OwnXServer::startOn(int number, const QString& screen, QString& problem)
+{
+    // Xvfb ends at once when the display is taken; it prints the number when it is ready.
+    auto server = std::make_unique<OwnServer>(
+        QStringLiteral("Xvfb"),
+        QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                    QStringLiteral("0"), screen});
+    if (server->readyLine() == QString::number(number))
+        return server;
+    problem = server->problem();
+    return nullptr;
 }

@@ -24,6 +24,10 @@ public:
     const QString& problem() const { return m_problem; }
     QString runtimeFolder() const { return m_server ? m_server->runtimeFolder() : QString(); }
 
+    // An Xvfb on display `number` with one screen of the given size, once it is ready; null when the
+    // display is taken or the server cannot start, with the reason in `problem`.
+    static std::unique_ptr<OwnServer> startOn(int number, const QString& screen, QString& problem);
+
 private:
     std::unique_ptr<OwnServer> m_server;
     QString m_display;
