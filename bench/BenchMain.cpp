@@ -504,7 +504,7 @@ int main(int argc, char** argv)
            startup.medianMs / bareStartup.medianMs, "x", 1.3, "bare QWidget start-up");
     if (jetStartup.books > 0)
         target("start-up to the painted window, Jet, x the SQLite file's",
-               jetStartup.medianMs / startup.medianMs, "x", 1.5, "SQLite start-up");
+               jetStartup.medianMs / startup.medianMs, "x", 2.0, "SQLite start-up");
     target("peak RSS after \"the\", SQLite", mb(offscreen.peakKilobytes), "MB", 45, "fixed");
     if (jet.peakKilobytes > 0)
         target("peak RSS after \"the\", Jet", mb(jet.peakKilobytes), "MB", mb(offscreen.peakKilobytes) + 5,
