@@ -32,12 +32,14 @@ OwnXServer::OwnXServer(const QString& screen)
 
 std::unique_ptr<OwnServer> OwnXServer::startOn(int number, const QString& screen, QString& problem)
 {
-    // Xvfb ends at once when the display is taken; it prints the number when it is ready.
+    // Xvfb ends at once when the display is taken; it prints the number when it is ready. It never
+    // resets: an X server resets when its last client leaves, and a client that comes during the
+    // reset (the next program a test starts, on a busy machine) finds no display.
     auto server = std::make_unique<OwnServer>(
         QStringLiteral("Xvfb"),
         QStringList{QStringLiteral(":%1").arg(number), QStringLiteral("-displayfd"), QStringLiteral("1"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                    QStringLiteral("0"), screen});
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                    QStringLiteral("-screen"), QStringLiteral("0"), screen});
     if (server->readyLine() == QString::number(number))
         return server;
     problem = server->problem();

@@ -448,7 +448,8 @@ check_deb() {
 
 # Starts an X server of its own on a free display; sets DISPLAY. Never :0 or another low number that a
 # desktop or a tool may take for granted: a number from :100 up, tried from a place that depends on this
-# run, passed over when another server holds it. The server has a runtime folder of its own.
+# run, passed over when another server holds it. The server has a runtime folder of its own, and it
+# never resets (a reset when the last client leaves would refuse the next program started meanwhile).
 start_xvfb() {
     need Xvfb "Debian package xvfb"
     need xdotool "Debian package xdotool"
@@ -459,7 +460,7 @@ start_xvfb() {
     for attempt in $(seq 0 39); do
         number=$((100 + ($$ + attempt * 97) % 800))
         : >"$work/display"
-        XDG_RUNTIME_DIR="$work/xvfb-runtime" Xvfb ":$number" -displayfd 3 -nolisten tcp -screen 0 1024x768x24 \
+        XDG_RUNTIME_DIR="$work/xvfb-runtime" Xvfb ":$number" -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 \
             3>"$work/display" >"$work/xvfb.log" 2>&1 &
         started_pids+=($!)
         for i in $(seq 100); do
