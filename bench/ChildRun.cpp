@@ -36,16 +36,7 @@ int runChild(int argc, char** argv, const QString& folder, int runs, const QStri
     form.Form_Load();
     if (window.program.ended())
         qFatal("start-up ended the program");
-    form.show();
-    form.centreOnScreen();
-    while (!form.windowHandle() || !form.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    // With the accessibility bridge asked for, wait until it is on (it connects to the bus first).
-    QElapsedTimer waited;
-    waited.start();
-    while (!qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && !QAccessible::isActive() &&
-           waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    showAndWaitForBridge(form);
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents();
 

@@ -65,15 +65,7 @@ int runClickChild(int argc, char** argv, const char* folder)
     form.Form_Load();
     if (window.program.ended())
         return 1;
-    form.show();
-    form.centreOnScreen();
-    while (!form.windowHandle() || !form.windowHandle()->isExposed())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    QElapsedTimer waited;
-    waited.start();
-    while (!qEnvironmentVariableIsEmpty("QT_LINUX_ACCESSIBILITY_ALWAYS_ON") && !QAccessible::isActive() &&
-           waited.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const QElapsedTimer waited = showAndWaitForBridge(form);
     // As a user's first click comes: the window shown and idle for a moment.
     while (waited.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

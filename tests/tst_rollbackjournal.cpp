@@ -79,12 +79,6 @@ int writeAndDie(const char* path, const char* how)
     std::_Exit(0);
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Makes the pair in `scratch` by a child that dies as writeAndDie() says; true when it did.
 bool makePair(const QString& scratch, const QString& how)
 {
@@ -149,10 +143,7 @@ Answer storeAnswer(const QString& folder)
 // disk).
 Answer sqliteAnswer(const QString& folder, const QString& scratch)
 {
-    QDir(scratch).removeRecursively();
-    QDir().mkpath(scratch);
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        writeFile(scratch + QLatin1Char('/') + name, contents(folder + QLatin1Char('/') + name));
+    copyFolderFiles(folder, scratch);
     sqlite3* db = nullptr;
     sqlite3_open((scratch + QStringLiteral("/bible.mdb")).toUtf8().constData(), &db);
     const auto rows = [&](const char* sql) {

@@ -40,12 +40,6 @@ private:
     sqlite3* m_db = nullptr;
 };
 
-QByteArray contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void insertVerse(Writer& writer, const QString& title, int chapter, int verse, const QString& text)
 {
     writer.run(QStringLiteral("INSERT INTO BibleTable VALUES('%1', %2, %3, '%4')")
@@ -149,10 +143,7 @@ Answer storeAnswer(const QString& folder)
 // The same as SQLite itself gives it, on a copy of the folder's files (SQLite writes beside them).
 Answer sqliteAnswer(const QString& folder, const QString& scratch)
 {
-    QDir(scratch).removeRecursively();
-    QDir().mkpath(scratch);
-    for (const QString& name : QDir(folder).entryList(QDir::Files))
-        writeFile(scratch + QLatin1Char('/') + name, contents(folder + QLatin1Char('/') + name));
+    copyFolderFiles(folder, scratch);
     Answer answer;
     sqlite3* db = nullptr;
     sqlite3_open((scratch + QStringLiteral("/bible.mdb")).toUtf8().constData(), &db);
