@@ -6,7 +6,8 @@
 #   scripts/setup.sh             everything: the program, its tests, the bench, the package, the checks
 #   scripts/setup.sh --program   the program and its KJV bible.mdb only, with only the packages they need
 #                                (scripts/run.sh)
-#   PRESET=...         configure preset from CMakePresets.json: default, or asan for the sanitizer build
+#   PRESET=...         configure preset from CMakePresets.json: default, asan for the address and
+#                      undefined-behaviour sanitizer build, tsan for the thread sanitizer build
 #   BUILD_DIR=...      build folder (default: build for the default preset, build-<preset> for another)
 #   CMAKE_ARGS="..."   extra arguments for the CMake configure step
 #   JOBS=N             build jobs at once (default: the number of processors)

@@ -448,6 +448,9 @@ void TestJetStore::readerThatFailsBecomesAFailure_data()
     // In the sanitizer build the sanitizer catches the crash, reports it on the reader's standard error
     // and ends it with status 1.
     QTest::newRow("crashes") << QByteArray("crash:") << "the reader failed on this file (exit status 1)";
+#elif defined(__SANITIZE_THREAD__)
+    // The thread sanitizer does the same, with its own status.
+    QTest::newRow("crashes") << QByteArray("crash:") << "the reader failed on this file (exit status 66)";
 #else
     QTest::newRow("crashes") << QByteArray("crash:")
                              << "the reader failed on this file (it stopped with SIGSEGV)";
@@ -455,7 +458,8 @@ void TestJetStore::readerThatFailsBecomesAFailure_data()
     QTest::newRow("hangs") << QByteArray("hang:") << "took longer than 2 seconds";
     QTest::newRow("says too much") << QByteArray("flood:") << "more than 1 MB";
     QTest::newRow("gives a reason") << QByteArray("reason:") << "its catalog cannot be read";
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // Under a sanitizer the reader runs without its bound on memory (the sanitizer's shadow memory).
     QTest::newRow("eats memory") << QByteArray("eat:") << "the reader ran out of memory (it may use 256 MB)";
 #endif
 }
