@@ -120,3 +120,87 @@ QStringList BookListAccessible::keyBindingsForAction(const QString& /*actionName
 {
     return {};
 }
+
+void* BookListAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+#ifdef Q_OS_UNIX
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+#endif
+    return QAccessibleWidget::interface_cast(type);
+}
+
+void BookListAccessible::selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+int BookListAccessible::selectionCount() const
+{
+    return 0;
+}
+
+void BookListAccessible::addSelection(int /*startOffset*/, int /*endOffset*/) {}
+
+void BookListAccessible::removeSelection(int /*selectionIndex*/) {}
+
+void BookListAccessible::setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) {}
+
+int BookListAccessible::cursorPosition() const
+{
+    return 0;
+}
+
+void BookListAccessible::setCursorPosition(int /*position*/) {}
+
+QString BookListAccessible::text(int startOffset, int endOffset) const
+{
+    const QString shown = comboBox()->currentText();
+    startOffset = qBound(0, startOffset, int(shown.size()));
+    endOffset = endOffset < 0 ? int(shown.size()) : qBound(startOffset, endOffset, int(shown.size()));
+    return shown.mid(startOffset, endOffset - startOffset);
+}
+
+int BookListAccessible::characterCount() const
+{
+    return int(comboBox()->currentText().size());
+}
+
+QRect BookListAccessible::characterRect(int /*offset*/) const
+{
+    return {};
+}
+
+int BookListAccessible::offsetAtPoint(const QPoint& /*point*/) const
+{
+    return -1;
+}
+
+void BookListAccessible::scrollToSubstring(int /*startIndex*/, int /*endIndex*/) {}
+
+QString BookListAccessible::attributes(int /*offset*/, int* startOffset, int* endOffset) const
+{
+    // One run, with no attributes of its own, over the whole title.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+void BookListAccessible::announceCurrent(QComboBox* box)
+{
+#ifdef Q_OS_UNIX
+    if (!QAccessible::isActive() || !box->hasFocus() || !box->view() || box->view()->isVisible() ||
+        box->currentIndex() < 0)
+        return;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box->view());
+    QAccessibleInterface* row = list ? list->child(box->currentIndex()) : nullptr;
+    if (!row)
+        return;
+    QAccessibleEvent focus(row, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+#else
+    // UI Automation tells the change itself, by the list's value.
+    Q_UNUSED(box);
+#endif
+}

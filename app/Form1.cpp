@@ -149,6 +149,8 @@ void Form1::buildControls()
     // A reader names the list by the option it belongs to, not by the book it shows.
     BookListAccessible::install(m_cboBookTitle->objectName(), m_option2->objectName());
     m_cboBookTitle->setAccessibleName(m_option2->text());
+    connect(m_cboBookTitle, &QComboBox::currentIndexChanged, this,
+            [this] { BookListAccessible::announceCurrent(m_cboBookTitle); });
     place(m_cboBookTitle, 480, 990, 6810, 345);
 
     const QFont buttonFont = arialBold(11.25);

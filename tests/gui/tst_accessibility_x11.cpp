@@ -17,9 +17,11 @@
 #include "platform/widgets/ResultsBox.h"
 #include "platform/widgets/ResultsBoxAccessibleEvents.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -263,6 +266,7 @@ private slots:
     void caretSetByAReaderIsScrolledIntoView();
     void keyboardSelectionIsThePrimarySelection();
     void eachBoxIsAnnouncedAsANewOne();
+    void bookChosenByAKeyIsHeard();
 
 private:
     QJsonObject searchAndRead(const QList<int>& offsets);
@@ -321,11 +325,13 @@ void TestAccessibilityX11::windowIsAFrameAndTheResultsBoxIsNamed()
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QCOMPARE(box.value(QStringLiteral("text")).toString(), shown);
     // The book list is labelled by the option it belongs to (then by its frame, as every control in it
-    // is), and still named by the book it shows, which a reader speaks as its value.
+    // is), and still named by the book it shows; its text is that book, which a reader speaks as its
+    // value (a reader takes a combo box's value from its text when it has no selection to ask).
     const QJsonArray combos = read.value(QStringLiteral("combos")).toArray();
     QCOMPARE(combos.size(), 1);
     const QJsonObject books = combos.at(0).toObject();
     QCOMPARE(books.value(QStringLiteral("name")).toString(), QStringLiteral("Ruth"));
+    QCOMPARE(books.value(QStringLiteral("text")).toString(), QStringLiteral("Ruth"));
     const QJsonArray labels = books.value(QStringLiteral("labels")).toArray();
     QVERIFY2(!labels.isEmpty(), qPrintable(QJsonDocument(combos).toJson()));
     QCOMPARE(labels.at(0).toString(), QStringLiteral("Search within this book:"));
@@ -711,6 +717,45 @@ void TestAccessibilityX11::eachBoxIsAnnouncedAsANewOne()
                                QStringLiteral("Lumenquill: Done. [OK] focus OK")};
     QVERIFY2(announced == expected, qPrintable(announced.join(QStringLiteral("; ")) + QStringLiteral("\n") +
                                                QString::fromUtf8(QJsonDocument(heard).toJson())));
+}
+
+void TestAccessibilityX11::bookChosenByAKeyIsHeard()
+{
+    auto* books = m_window->form.findChild<QComboBox*>(QStringLiteral("cboBookTitle"));
+    QVERIFY(books);
+    books->addItems({QStringLiteral("Esther"), QStringLiteral("Job")});
+    const auto restore = qScopeGuard([books] {
+        books->setCurrentIndex(0);
+        while (books->count() > 1)
+            books->removeItem(books->count() - 1);
+    });
+    m_window->form.activateWindow();
+    books->setFocus();
+    QTRY_VERIFY(books->hasFocus());
+    QProcess listener;
+    listener.start(python(), {QStringLiteral(LUMENQUILL_TESTS_DIR "/accessibility/listen_boxes.py"),
+                              QString::number(QCoreApplication::applicationPid()), QStringLiteral("4")});
+    QTRY_VERIFY_WITH_TIMEOUT(listener.canReadLine() || listener.state() == QProcess::NotRunning, 30000);
+    QCOMPARE(listener.readLine().trimmed(), QByteArray("ready"));
+    // With the list closed, as a keyboard user goes through the books.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        QTest::keyClick(books, key);
+        QTest::qWait(200);
+    }
+    QVERIFY(!books->view()->isVisible());
+    QCOMPARE(books->currentText(), QStringLiteral("Esther"));
+    QTRY_VERIFY_WITH_TIMEOUT(listener.state() == QProcess::NotRunning, 30000);
+    const QJsonArray heard = QJsonDocument::fromJson(listener.readAll()).array();
+    QStringList focused;
+    for (const auto& value : heard) {
+        const QJsonObject event = value.toObject();
+        if (event.value(QStringLiteral("event")).toString() == QLatin1String("focus"))
+            focused << event.value(QStringLiteral("role")).toString() + QLatin1Char(' ') +
+                           event.value(QStringLiteral("name")).toString();
+    }
+    const QStringList expected{QStringLiteral("list item Esther"), QStringLiteral("list item Job"),
+                               QStringLiteral("list item Esther")};
+    QVERIFY2(focused == expected, qPrintable(focused.join(QStringLiteral("; "))));
 }
 
 int main(int argc, char* argv[])

@@ -2,13 +2,22 @@
 # SPDX-FileCopyrightText: 2026 Lumenquill Software
 # SPDX-License-Identifier: GPL-2.0-or-later
 # Reads the window of process PID through AT-SPI, as a screen reader does, and prints what it finds as
-# JSON: the window's role and name, the name of each of its combo boxes and what labels it, and for the text named NAME its role,
+# JSON: the window's role and name, the name of each of its combo boxes, what labels it and its text (null
+# when it has no text interface), and for the text named NAME its role,
 # states, text, and at each OFFSET the line (AT-SPI's LINE_START boundary) and the attribute run.
 #   read_results.py PID NAME OFFSET...
 import json
 import sys
 
 import pyatspi
+
+
+def shown_text(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, text.characterCount)
 
 
 def find(node, test, depth=0):
@@ -59,7 +68,8 @@ def main():
     window = app.getChildAtIndex(0)
     box = find(window, lambda n: n.name == name)
     combos = find_all(window, lambda n: n.getRoleName() == "combo box", [])
-    out = {"window": {"role": window.getRoleName(), "name": window.name}, "combos": [{"name": c.name, "labels": labels(c)} for c in combos]}
+    out = {"window": {"role": window.getRoleName(), "name": window.name},
+           "combos": [{"name": c.name, "labels": labels(c), "text": shown_text(c)} for c in combos]}
     if box is not None:
         text = box.queryText()
         states = box.getState()
