@@ -116,6 +116,15 @@ void TestJetQuery::rebuiltQueryGivesTheQuerysRows_data()
                   join("Books", "Testaments", "Books.Testament = Testaments.Name", 1),
                   join("Ranks", "Testaments", "Ranks.Rank = Testaments.Rank", 3)})
         << ranked << true;
+    // Access keeps a table's columns as one column row, "Books.*"; the book list takes the first.
+    QTest::newRow("a table's columns by its alias")
+        << query({table("Books", "B"), column("[B].*"), where("B.Ordinal < 20"), order("B.Ordinal")})
+        << QStringList{"1", "2", "19"} << false;
+    QTest::newRow("a column, then a table's columns")
+        << query({table("Books"), table("Testaments"), column("Books.BookTitle"), column("Testaments.*"),
+                  join("Books", "Testaments", "Books.Testament = Testaments.Name", 1),
+                  order("Books.Ordinal", "D")})
+        << QStringList{"Revelation of John", "John", "Matthew", "Psalms", "Exodus", "Genesis"} << false;
     QTest::newRow("GROUP BY, HAVING")
         << query({table("Books"), column("Books.Testament"), groupBy("Books.Testament"),
                   having("Count(*)>=3 And Min(Books.Ordinal)>1"), order("Books.Testament")})
@@ -200,6 +209,9 @@ void TestJetQuery::queryThatCannotBeRebuiltNamesThePart_data()
     QTest::newRow("date") << query({table("Books"), column("Books.BookTitle"),
                                     where("Books.Added > #1/1/2000#")})
                           << 0 << "WHERE \"Books.Added > #1/1/2000#\": a date";
+    QTest::newRow("TOP of a table's columns with an order")
+        << query({table("Books"), flags(16, "2"), column("Books.*"), order("Books.Ordinal")}) << 0
+        << "TOP with * and ORDER BY";
     QTest::newRow("TOP PERCENT") << query({table("Books"), flags(48, "10"), column("Books.BookTitle")}) << 0
                                  << "TOP … PERCENT";
     QTest::newRow("Like with a list")

@@ -225,20 +225,45 @@ Sorted sorted(const std::vector<Part>& parts)
     return q;
 }
 
-// The select list, each column with the name Jet gives it; `names` receives those names, quoted.
+// For a column row that stands for every column of a table, "Books.*" or "[Books].*", that table's
+// name or alias.
+std::optional<QString> everyColumnOf(const QString& expression)
+{
+    std::vector<Token> tokens;
+    try {
+        tokens = tokenize(expression);
+    } catch (const Failure&) {
+        return std::nullopt; // the column's own reading reports it
+    }
+    if (tokens.size() == 3 && tokens[0].kind == Token::Identifier && tokens[1].text == QLatin1String(".") &&
+        tokens[2].text == QLatin1String("*"))
+        return tokens[0].text;
+    return std::nullopt;
+}
+
+// The select list, each column with the name Jet gives it; `names` receives those names, quoted. A
+// table's every column keeps its own name, which only the table knows: `names` is then left empty.
 QString selectList(const Sorted& q, QStringList& names)
 {
     QStringList select;
     int expressionCount = 0;
+    bool everyColumn = (q.flags & selectStar) != 0;
     if (q.flags & selectStar)
         select << QStringLiteral("*");
     for (const Part& c : q.columns) {
+        if (const std::optional<QString> table = everyColumnOf(c.expression)) {
+            select << quoted(*table) + QStringLiteral(".*");
+            everyColumn = true;
+            continue;
+        }
         const QString name = outputName(c, expressionCount);
         select << within(QStringLiteral("the column"), c.expression) + QStringLiteral(" AS ") + quoted(name);
         names << quoted(name);
     }
     if (select.isEmpty())
         cannot(QStringLiteral("a query without a column"));
+    if (everyColumn)
+        names.clear();
     return select.join(QStringLiteral(", "));
 }
 
@@ -286,7 +311,7 @@ QString toSql(const std::vector<Part>& parts, int objectFlags)
         cannot(QStringLiteral("TOP \"%1\"").arg(q.topValue));
     if (order.isEmpty())
         return select + rest + QStringLiteral(" LIMIT %1").arg(count);
-    if (q.flags & selectStar)
+    if (names.isEmpty())
         cannot(QStringLiteral("TOP with * and ORDER BY"));
     // Jet's TOP keeps the rows that tie with the last one.
     return QStringLiteral(
