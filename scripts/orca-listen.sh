@@ -2,12 +2,14 @@
 # SPDX-FileCopyrightText: 2026 Lumenquill Software
 # SPDX-License-Identifier: GPL-2.0-or-later
 # What the Orca screen reader says of the program, for a developer to read: starts a private X server,
-# window manager, D-Bus session and accessibility bus, Orca (its speech sent to ALSA's null device) and
-# the program, runs KEYS (a shell script of xdotool commands, run once the window is up), then prints
-# each thing Orca spoke, a line each. Everything it makes is in a temporary folder, the home and runtime
-# folders included; nothing of the user's is read or written. Needs Debian's orca, speech-dispatcher,
-# speech-dispatcher-espeak-ng, openbox, xvfb and xdotool (not installed by scripts/setup.sh).
+# window manager, D-Bus session and accessibility bus, Orca and the program, runs KEYS (a shell script of
+# xdotool commands, run once the window is up), then prints each thing Orca said, a line each, as its
+# debug log has it. Orca runs without a speech server (a silent machine's speech pipeline can stall it
+# on a long text), which changes nothing of what it says. Everything it makes is in a temporary folder,
+# the home and runtime folders included; nothing of the user's is read or written. Needs Debian's orca,
+# openbox, xvfb and xdotool (not installed by scripts/setup.sh).
 #   scripts/orca-listen.sh KEYS [PROGRAM]     PROGRAM: default build/bin/lumenquill
+#   ORCA_LISTEN_LOG=FILE                       keeps Orca's whole debug log there
 # For example, with KEYS holding `xdotool type wept; xdotool key Tab Tab Tab space; sleep 2`:
 #   "Search For This Text text." … "alert Lumenquill." "Done." "OK push button."
 set -euo pipefail
@@ -25,17 +27,10 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/home/.config/speech-dispatcher" "$work/run"
+mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home/.config" \
     XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
-# Speech goes nowhere: Orca still writes what it says to its debug log.
-cat >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf" <<'EOF'
-AudioOutputMethod "alsa"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-EOF
-printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
 
 exec 4>"$work/display"
 Xvfb -displayfd 4 -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
@@ -44,13 +39,13 @@ for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.2; done
 exec 4>&-
 export DISPLAY=":$(cat "$work/display")"
 
-# Inside the session: the accessibility bus, the window manager, Orca (no braille, no windows of its
-# own), then the program with its accessibility bridge on.
+# Inside the session: the accessibility bus, the window manager, Orca (no speech server, no braille, no
+# windows of its own), then the program with its accessibility bridge on.
 dbus-run-session -- bash -c '
     /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
     openbox >/dev/null 2>&1 &
     sleep 1
-    orca --replace -d braille -d braille-monitor -d main-window -d splash-window \
+    orca --replace -d speech -d braille -d braille-monitor -d main-window -d splash-window \
         --debug-file="$1/orca.debug" >/dev/null 2>&1 &
     orca=$!
     sleep 6
@@ -61,11 +56,12 @@ dbus-run-session -- bash -c '
     sleep 2
     kill "$program" 2>/dev/null
     sleep 1
+    # Orca writes the end of its log as it quits.
     kill -INT "$orca" 2>/dev/null
-    sleep 3
-    pkill -f "[s]peech-dispatcher --spawn .*$1/run" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$orca" 2>/dev/null || break; sleep 0.2; done
 ' orca-listen "$work" "$program" "$keys" 2>/dev/null
 
+if [ -n "${ORCA_LISTEN_LOG:-}" ]; then cp "$work/orca.debug" "$ORCA_LISTEN_LOG"; fi
 # Each SPEECH OUTPUT entry, which may go on over several lines, as one line.
 awk '/ - SPEECH OUTPUT: / { if (said != "") print said; sub(/.* - SPEECH OUTPUT: /, ""); said = $0; next }
      /^[0-9][0-9]:[0-9][0-9]:/ { if (said != "") print said; said = ""; next }
