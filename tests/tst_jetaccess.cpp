@@ -23,15 +23,6 @@
 
 namespace {
 
-QString hostPath(QString path)
-{
-#ifdef _WIN32
-    if (path.startsWith(QLatin1Char('/')))
-        path.prepend(QStringLiteral("Z:")); // a cross-build run under Wine: Z: is the Unix root
-#endif
-    return path;
-}
-
 const QString accessFolder = hostPath(QStringLiteral(LUMENQUILL_ACCESS_FILES));
 const QString exportFolder = QStringLiteral(LUMENQUILL_ACCESS_EXPORT).isEmpty()
                                  ? QString()

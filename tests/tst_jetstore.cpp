@@ -69,23 +69,14 @@ QByteArray renamed(QByteArray bytes, const QString& name, const QString& other)
     return bytes.replace(from, to);
 }
 
-QString builtExecutable(QString path)
-{
-#ifdef _WIN32
-    if (path.startsWith(QLatin1Char('/')))
-        path.prepend(QStringLiteral("Z:")); // a cross-build run under Wine: Z: is the Unix root
-#endif
-    return path;
-}
-
 // The program, lumenquill, built beside the tests, and its reader of Jet files.
 QString programExecutable()
 {
-    return builtExecutable(QStringLiteral(LUMENQUILL_EXECUTABLE));
+    return hostPath(QStringLiteral(LUMENQUILL_EXECUTABLE));
 }
 QString readerExecutable()
 {
-    return builtExecutable(QStringLiteral(LUMENQUILL_JET_READER));
+    return hostPath(QStringLiteral(LUMENQUILL_JET_READER));
 }
 
 } // namespace

@@ -9,6 +9,17 @@
 #include <QString>
 #include <QtTest>
 
+// A path the build wrote into a test (a build folder's file) as the test sees it where it runs: a
+// cross-built test runs under Wine, whose drive Z: is the Unix root.
+inline QString hostPath(QString path)
+{
+#ifdef _WIN32
+    if (path.startsWith(QLatin1Char('/')))
+        path.prepend(QStringLiteral("Z:"));
+#endif
+    return path;
+}
+
 // Writes `bytes` as the whole file at `path` (made, or emptied first). A file that cannot be opened or
 // written whole fails the running test.
 inline void writeFile(const QString& path, const QByteArray& bytes)

@@ -6,22 +6,12 @@
 // main(); the store keeps the path in a function's static, so the order of static initialisers does
 // not matter.
 #include "store/JetReaderHost.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-QString testReader()
-{
-    QString path = QStringLiteral(LUMENQUILL_TEST_READER);
-#ifdef _WIN32
-    // Cross-built and run under Wine, the build folder is a Unix path: Wine's drive Z: is the Unix root.
-    if (path.startsWith(QLatin1Char('/')))
-        path.prepend(QStringLiteral("Z:"));
-#endif
-    return path;
-}
-
 const bool chosen = [] {
-    JetReaderHost::setExecutable(testReader());
+    JetReaderHost::setExecutable(hostPath(QStringLiteral(LUMENQUILL_TEST_READER)));
     return true;
 }();
 
